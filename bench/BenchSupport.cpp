@@ -1,0 +1,30 @@
+#include "bench/BenchSupport.h"
+
+#include <cmath>
+
+#include "engine/core/SeededRandom.h"
+
+namespace lumatel::bench {
+
+RGBABuffer photoLikePicture(int width, int height, std::uint64_t seed) {
+  RGBABuffer buffer(width, height);
+  SeededRandom random(seed);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* row = buffer.row(y);
+    for (int x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width, v = static_cast<double>(y) / height;
+      const int noise = static_cast<int>(random.next() & 15) - 8;
+      const auto channel = [&](double value) {
+        const int byte = static_cast<int>(value * 255) + noise;
+        return static_cast<std::uint8_t>(byte < 0 ? 0 : byte > 255 ? 255 : byte);
+      };
+      row[x * 4 + 0] = channel(0.5 + 0.4 * std::sin(u * 7 + v * 3));
+      row[x * 4 + 1] = channel(0.5 + 0.4 * std::sin(u * 2 - v * 5));
+      row[x * 4 + 2] = channel(0.5 + 0.4 * std::cos(u * 4 + v * 9));
+      row[x * 4 + 3] = 255;
+    }
+  }
+  return buffer;
+}
+
+}  // namespace lumatel::bench

@@ -1,0 +1,48 @@
+# lumatel_subsystem(): the library of one subsystem folder (engine/core -> engine_core).
+#
+#   lumatel_subsystem(DEPS <libraries it may use> [TEST_DEPS <extra libraries of its tests>] [QT])
+#
+# Sources are the folder's own .cpp files (but main.cpp, an executable's entry); tests are tests/*.cpp, built into <name>_tests and
+# registered with CTest in shards so that a large suite still runs on every core. QT turns on
+# moc for folders with QObject classes.
+function(lumatel_subsystem)
+  cmake_parse_arguments(ARG "QT" "" "DEPS;TEST_DEPS" ${ARGN})
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  get_filename_component(parent "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
+  get_filename_component(layer "${parent}" NAME)
+  set(name "${layer}_${folder}")
+
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")  # an executable's entry, built by the folder itself
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${LUMATEL_WARNINGS})
+  if(ARG_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY LUMATEL_LIBRARIES ${name})
+
+  file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
+  if(test_sources)
+    lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# lumatel_test_binary(<target> SOURCES ... DEPS ... [SHARDS n])
+function(lumatel_test_binary target)
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 4)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} lumatel_testsupport)
+  target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${target}.${shard} COMMAND ${target})
+    set_tests_properties(${target}.${shard} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 900)
+  endforeach()
+endfunction()

@@ -1,0 +1,26 @@
+# Compiler settings shared by every target.
+
+# Release keeps its assertions: the engine's internal checks stay on in every build.
+foreach(config RELEASE RELWITHDEBINFO MINSIZEREL)
+  string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
+  string(REPLACE "-DNDEBUG" "" CMAKE_C_FLAGS_${config} "${CMAKE_C_FLAGS_${config}}")
+endforeach()
+
+# Exact bytes depend on float evaluation order: no fused multiply-add contraction,
+# no fast-math and no host-specific instruction sets.
+add_compile_options(-ffp-contract=off)
+
+# Qt's keyword macros clash with TBB's headers.
+add_compile_definitions(QT_NO_KEYWORDS)
+
+if(LUMATEL_SANITIZE)
+  set(LUMATEL_SANITIZER_FLAGS
+      -fsanitize=address,undefined,float-cast-overflow
+      -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
+  add_compile_options(${LUMATEL_SANITIZER_FLAGS} -O1 -g)
+  add_link_options(${LUMATEL_SANITIZER_FLAGS})
+endif()
+
+# Warnings as errors for our own code only (third-party headers come in as SYSTEM).
+set(LUMATEL_WARNINGS -Wall -Wextra -Werror)

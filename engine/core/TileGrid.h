@@ -1,0 +1,42 @@
+// The tile lattice of a canvas: 256-pixel columns and rows, the last ones cut to the canvas.
+// Tile index i is column i mod cols, row i / cols (row-major).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/IRect.h"
+
+namespace lumatel {
+
+class TileGrid {
+ public:
+  // An empty grid (no tiles).
+  TileGrid() = default;
+  // Throws PixelSizeError for a negative size or one beyond the engine's pixel limits.
+  TileGrid(std::int64_t width, std::int64_t height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int cols() const { return cols_; }
+  int rows() const { return rows_; }
+  int count() const { return cols_ * rows_; }
+
+  // The tiles a canvas rectangle touches after clipping it to the canvas, in row-major order.
+  std::vector<int> tiles(const IRect& rect) const;
+  // The canvas rectangle of a tile, cut to the canvas. Throws std::out_of_range for an index
+  // outside the grid.
+  IRect rect(int index) const;
+  // The index of the tile holding a canvas pixel (which must lie on the canvas).
+  int index(int px, int py) const { return (py >> 8) * cols_ + (px >> 8); }
+
+  friend bool operator==(const TileGrid&, const TileGrid&) = default;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  int cols_ = 0;
+  int rows_ = 0;
+};
+
+}  // namespace lumatel

@@ -1,0 +1,61 @@
+// A drawing context over caller-owned pixel memory (RGBA8 premultiplied sRGB, or 8-bit grey).
+//
+// Coordinates follow the bottom-left convention of the drawing operations the engine was
+// designed with: a context of height H starts with the transform (1, 0, 0, -1, 0, H) from user
+// space to the rows of memory, so "translate by (0, H), scale by (1, -1)" turns user space into
+// row order, and an image drawn into a rectangle stands upright in it (its first row at the
+// rectangle's top). Drawing writes the memory directly; the memory must outlive the context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace lumatel {
+
+enum class BitmapFormat { rgba8Premultiplied, gray8 };
+enum class InterpolationQuality { none, high };
+
+class BitmapContext {
+ public:
+  // Nothing when the memory or size cannot back a context.
+  static std::unique_ptr<BitmapContext> create(std::uint8_t* data, int width, int height,
+                                               std::size_t bytesPerRow, BitmapFormat format);
+  ~BitmapContext();
+  BitmapContext(const BitmapContext&) = delete;
+  BitmapContext& operator=(const BitmapContext&) = delete;
+
+  int width() const;
+  int height() const;
+  BitmapFormat format() const;
+
+  // The current transform from user space to memory rows (x right, y down from the first row).
+  AffineTransform ctm() const;
+  void concatCTM(const AffineTransform& transform);
+  void translateBy(double x, double y);
+  void scaleBy(double sx, double sy);
+  void rotateBy(double radians);
+
+  // Save and restore the transform, interpolation, antialiasing and alpha.
+  void saveGState();
+  void restoreGState();
+
+  void setInterpolationQuality(InterpolationQuality quality);
+  void setShouldAntialias(bool antialias);
+  void setAlpha(double alpha);
+
+  // Draws the image upright into a rectangle of user space, source over what is there. An image
+  // in another colour space is converted to sRGB first.
+  void drawImage(const Image& image, const RectF& rect);
+
+  struct Impl;
+
+ private:
+  explicit BitmapContext(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumatel

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "platform/graphics/BitmapContext.h"
+
+namespace lumatel {
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+// A 4 x 3 picture in which every pixel differs, so any flip or shift shows.
+Pixels asymmetric() {
+  Pixels pixels(4 * 3 * 4);
+  for (int i = 0; i < 12; ++i) {
+    pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 20);
+    pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i * 20);
+    pixels[i * 4 + 2] = static_cast<std::uint8_t>(i * 7);
+    pixels[i * 4 + 3] = 255;
+  }
+  return pixels;
+}
+
+Pixels drawn(const std::function<void(BitmapContext&, const Image&)>& draw) {
+  const Pixels source = asymmetric();
+  const auto image = Image::fromRGBA8Premultiplied(source.data(), 4, 3, 16);
+  Pixels target(source.size(), 0);
+  auto context = BitmapContext::create(target.data(), 4, 3, 16, BitmapFormat::rgba8Premultiplied);
+  draw(*context, *image);
+  context.reset();
+  return target;
+}
+
+std::array<std::uint8_t, 4> at(const Pixels& pixels, int x, int y) {
+  std::array<std::uint8_t, 4> out;
+  std::memcpy(out.data(), &pixels[(y * 4 + x) * 4], 4);
+  return out;
+}
+
+TEST(BitmapContextTest, StartsWithTheBottomLeftTransform) {
+  Pixels memory(10 * 6 * 4);
+  auto context = BitmapContext::create(memory.data(), 10, 6, 40, BitmapFormat::rgba8Premultiplied);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->ctm(), (AffineTransform{1, 0, 0, -1, 0, 6}));
+  context->translateBy(0, 6);
+  context->scaleBy(1, -1);
+  EXPECT_TRUE(context->ctm().isIdentity());
+  context->saveGState();
+  context->translateBy(3, 4);
+  EXPECT_EQ(context->ctm().apply({1, 1}), (PointF{4, 5}));
+  context->restoreGState();
+  EXPECT_TRUE(context->ctm().isIdentity());
+}
+
+TEST(BitmapContextTest, AnImagesFirstRowGoesToTheRectanglesTopInUserSpace) {
+  const Pixels source = asymmetric();
+  const auto mirrored = [&](const Pixels& pixels) {
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        if (at(pixels, x, y) != at(source, x, 2 - y)) return false;
+      }
+    }
+    return true;
+  };
+  // With the starting transform user space is y-up, so the picture lands upright: an exact copy.
+  EXPECT_EQ(
+      drawn([](BitmapContext& c, const Image& image) { c.drawImage(image, RectF(0, 0, 4, 3)); }),
+      source);
+  // After the flip pair user space is y-down; the first row still goes to the rectangle's
+  // maximum y, which is now the last row of memory.
+  EXPECT_TRUE(mirrored(drawn([](BitmapContext& c, const Image& image) {
+    c.translateBy(0, 3);
+    c.scaleBy(1, -1);
+    c.drawImage(image, RectF(0, 0, 4, 3));
+  })));
+  // So code that draws in a flipped space flips once more around the draw, and gets an exact copy.
+  EXPECT_EQ(drawn([](BitmapContext& c, const Image& image) {
+              c.translateBy(0, 3);
+              c.scaleBy(1, -1);
+              c.translateBy(0, 3);
+              c.scaleBy(1, -1);
+              c.drawImage(image, RectF(0, 0, 4, 3));
+            }),
+            source);
+}
+
+TEST(BitmapContextTest, QuarterTurnsAndShiftsAreExact) {
+  const Pixels source = asymmetric();
+  // Shifted one pixel right and one row down in memory (y-up user space: one unit lower).
+  const Pixels shifted =
+      drawn([](BitmapContext& c, const Image& image) { c.drawImage(image, RectF(1, -1, 4, 3)); });
+  EXPECT_EQ(at(shifted, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+  for (int y = 1; y < 3; ++y) {
+    for (int x = 1; x < 4; ++x)
+      EXPECT_EQ(at(shifted, x, y), at(source, x - 1, y - 1)) << x << "," << y;
+  }
+  // A half turn about the centre, drawn in place: pixel (x, y) comes from (3 - x, 2 - y).
+  const Pixels turned = drawn([](BitmapContext& c, const Image& image) {
+    c.translateBy(2, 1.5);
+    c.rotateBy(M_PI);
+    c.translateBy(-2, -1.5);
+    c.drawImage(image, RectF(0, 0, 4, 3));
+  });
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(at(turned, x, y), at(source, 3 - x, 2 - y)) << x << "," << y;
+  }
+}
+
+TEST(BitmapContextTest, ARectangleLowInUserSpaceLandsInTheLastRows) {
+  // Bottom-left coordinates: (0, 0, 4, 1) is the last row of memory.
+  const Pixels source = asymmetric();
+  const Pixels target = drawn([](BitmapContext& c, const Image& image) {
+    c.setInterpolationQuality(InterpolationQuality::none);
+    c.drawImage(image, RectF(0, 0, 4, 1));
+  });
+  EXPECT_EQ(at(target, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(at(target, 0, 2)[3], 255);
+}
+
+TEST(BitmapContextTest, RefusesMemoryThatCannotBackIt) {
+  Pixels memory(16);
+  EXPECT_EQ(BitmapContext::create(nullptr, 2, 2, 8, BitmapFormat::rgba8Premultiplied), nullptr);
+  EXPECT_EQ(BitmapContext::create(memory.data(), 0, 2, 8, BitmapFormat::rgba8Premultiplied),
+            nullptr);
+  EXPECT_EQ(BitmapContext::create(memory.data(), 2, 2, 4, BitmapFormat::rgba8Premultiplied),
+            nullptr);
+  EXPECT_NE(BitmapContext::create(memory.data(), 4, 4, 4, BitmapFormat::gray8), nullptr);
+  EXPECT_FALSE(Image::fromRGBA8Premultiplied(memory.data(), 0, 1, 4).has_value());
+}
+
+}  // namespace
+}  // namespace lumatel
