@@ -41,6 +41,31 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reference for conversions that produce a new buffer: allocating it is part of the cost.
+void BM_MemcpyIntoNewBuffer(benchmark::State& state) {
+  for (auto _ : state) {
+    RGBABuffer destination(picture().width(), picture().height());
+    std::memcpy(destination.data(), picture().data(), picture().byteCount());
+    benchmark::DoNotOptimize(destination.data());
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_MemcpyIntoNewBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// memcpy in 64 bands on all cores: the reference for the parallel runs.
+void BM_MemcpyAllCores(benchmark::State& state) {
+  std::vector<std::uint8_t> destination(picture().byteCount());
+  const std::size_t band = picture().byteCount() / 64;
+  for (auto _ : state) {
+    concurrentPerform(64, [&](std::size_t i) {
+      std::memcpy(destination.data() + i * band, picture().data() + i * band, band);
+    });
+    benchmark::ClobberMemory();
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_MemcpyAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TileSetLoad(benchmark::State& state) {
   TileSet set(TileGrid(picture().width(), picture().height()));
   withThreads(state, [&] {

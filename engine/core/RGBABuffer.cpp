@@ -11,17 +11,13 @@
 
 namespace lumatel {
 
-void RGBABuffer::FreeBytes::operator()(std::uint8_t* p) const noexcept { std::free(p); }
-
 RGBABuffer::RGBABuffer(std::int64_t width, std::int64_t height) {
   const std::int64_t w = std::max<std::int64_t>(1, width);
   const std::int64_t h = std::max<std::int64_t>(1, height);
   checkPixelSize(w, h);
   width_ = static_cast<int>(w);
   height_ = static_cast<int>(h);
-  // calloc: large blocks come straight from zeroed pages, so a new buffer costs no writes.
-  data_.reset(static_cast<std::uint8_t*>(std::calloc(byteCount(), 1)));
-  if (!data_) throw std::bad_alloc();
+  data_ = allocateZeroedPixels(byteCount());
 }
 
 RGBABuffer::RGBABuffer(RGBABuffer&& other) noexcept

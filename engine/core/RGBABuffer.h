@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/OmbrelColor.h"
+#include "engine/core/PixelMemory.h"
 #include "engine/core/RGBA8.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Image.h"
@@ -57,12 +58,9 @@ class RGBABuffer {
   std::uint64_t fingerprint() const;
 
  private:
-  struct FreeBytes {
-    void operator()(std::uint8_t* p) const noexcept;
-  };
   int width_;
   int height_;
-  std::unique_ptr<std::uint8_t[], FreeBytes> data_;
+  PixelMemory data_;
 };
 
 // The premultiplied bytes of a straight colour: (c x a) x 255 rounded, halves away from zero.
