@@ -71,6 +71,39 @@ void TileSet::freeze() {
   }
 }
 
+RGBA8 TileSet::pixel(std::int64_t x, std::int64_t y) const {
+  if (x < 0 || y < 0 || x >= grid_.width() || y >= grid_.height()) return {0, 0, 0, 0};
+  const TilePtr& tile =
+      tiles_[static_cast<std::size_t>(grid_.index(static_cast<int>(x), static_cast<int>(y)))];
+  if (!tile) return {0, 0, 0, 0};
+  const std::uint8_t* p =
+      tile->row(static_cast<int>(y & (kTileSize - 1))) + (x & (kTileSize - 1)) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::uint8_t TileSet::alpha(std::int64_t x, std::int64_t y) const { return pixel(x, y)[3]; }
+
+void TileSet::setPixel(std::int64_t x, std::int64_t y, const RGBA8& bytes) {
+  if (x < 0 || y < 0 || x >= grid_.width() || y >= grid_.height()) return;
+  Tile& tile = writable(grid_.index(static_cast<int>(x), static_cast<int>(y)));
+  std::memcpy(tile.row(static_cast<int>(y & (kTileSize - 1))) + (x & (kTileSize - 1)) * 4,
+              bytes.data(), 4);
+}
+
+bool TileSet::isEmpty() const {
+  for (const TilePtr& tile : tiles_) {
+    if (tile && !tile->isEmpty()) return false;
+  }
+  return true;
+}
+
+void TileSet::write(const RGBABuffer& buffer, const IRect& rect) {
+  writeRows(buffer, rect,
+            [](const std::uint8_t* src, std::uint8_t* dst, std::int64_t, std::int64_t, int w) {
+              std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+            });
+}
+
 void TileSet::fillAll(const RGBA8& bytes) {
   std::uint32_t word;
   std::memcpy(&word, bytes.data(), 4);

@@ -178,3 +178,102 @@ TEST(TileSetTest, ResultsDoNotDependOnTheThreadCount) {
 
 }  // namespace
 }  // namespace lumatel
+
+namespace lumatel {
+namespace {
+
+TEST(TileSetWriteTest, PixelsOffTheCanvasAreIgnored) {
+  TileSet set(TileGrid(300, 200));
+  EXPECT_EQ(set.pixel(299, 199), (RGBA8{0, 0, 0, 0}));
+  EXPECT_TRUE(set.isEmpty());
+  set.setPixel(-1, 0, {1, 2, 3, 255});
+  set.setPixel(300, 0, {1, 2, 3, 255});
+  EXPECT_EQ(set.tile(0), nullptr);
+  EXPECT_EQ(set.tile(1), nullptr);
+  set.setPixel(299, 0, {10, 20, 30, 255});
+  EXPECT_EQ(set.tile(0), nullptr);
+  EXPECT_EQ(set.pixel(299, 0), (RGBA8{10, 20, 30, 255}));
+  EXPECT_EQ(set.alpha(299, 0), 255);
+  EXPECT_EQ(set.alpha(-5, 0), 0);
+  EXPECT_FALSE(set.isEmpty());
+}
+
+TEST(TileSetWriteTest, SharedTilesFollowTheFrozenFlag) {
+  TileSet first(TileGrid(300, 200));
+  first.setPixel(5, 5, {1, 1, 1, 1});
+  TileSet unfrozenCopy = first;
+  unfrozenCopy.setPixel(5, 5, {2, 2, 2, 2});
+  EXPECT_EQ(first.pixel(5, 5), (RGBA8{2, 2, 2, 2}));  // same tile object: written through
+
+  TileSet frozenCopy = first;
+  first.freeze();
+  frozenCopy.setPixel(5, 5, {3, 3, 3, 3});
+  EXPECT_EQ(first.pixel(5, 5), (RGBA8{2, 2, 2, 2}));
+  EXPECT_NE(frozenCopy.tile(0), first.tile(0));
+  EXPECT_FALSE(frozenCopy.tile(0)->frozen());
+}
+
+TEST(TileSetWriteTest, CoverageMixesLikeAlpha) {
+  struct Case {
+    std::uint8_t src, dst, coverage, expected;
+  };
+  const Case cases[] = {{255, 0, 128, 128}, {200, 100, 64, 125}, {255, 0, 1, 1},
+                        {255, 0, 254, 254}, {90, 40, 255, 90},   {90, 40, 0, 40}};
+  for (const Case& c : cases) {
+    TileSet set(TileGrid(4, 4));
+    set.fillAll({c.dst, c.dst, c.dst, c.dst});
+    RGBABuffer source(1, 1);
+    std::memset(source.data(), c.src, 4);
+    set.write(source, {1, 1, 1, 1}, [&](int, int) { return c.coverage; });
+    EXPECT_EQ(set.pixel(1, 1)[0], c.expected)
+        << int(c.src) << " over " << int(c.dst) << " at " << int(c.coverage);
+    EXPECT_EQ(set.pixel(1, 1)[3], c.expected);
+  }
+}
+
+TEST(TileSetWriteTest, ZeroCoverageStillMakesTheTilesWritable) {
+  TileSet set(TileGrid(600, 300));
+  const std::uint64_t before = set.fingerprint();
+  RGBABuffer source(600, 300);
+  source.fill(OmbrelColor::white);
+  set.write(source, {200, 0, 100, 10}, [](int, int) { return 0; });
+  EXPECT_NE(set.tile(0), nullptr);
+  EXPECT_NE(set.tile(1), nullptr);
+  EXPECT_EQ(set.tile(2), nullptr);
+  EXPECT_TRUE(set.isEmpty());
+  EXPECT_EQ(set.fingerprint(), before);
+}
+
+TEST(TileSetWriteTest, TheBufferIsPlacedAtTheUnclippedOrigin) {
+  RGBABuffer source(20, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x)
+      setPixel(source, x, y, {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
+  }
+  TileSet set(TileGrid(300, 300));
+  set.write(source, {-10, -10, 20, 20});
+  EXPECT_EQ(set.pixel(0, 0), (RGBA8{10, 10, 0, 255}));
+  EXPECT_EQ(set.pixel(9, 9), (RGBA8{19, 19, 0, 255}));
+  EXPECT_EQ(set.pixel(10, 10), (RGBA8{0, 0, 0, 0}));
+
+  // A buffer smaller than the rectangle is never read past its end.
+  TileSet other(TileGrid(50, 50));
+  other.write(RGBABuffer(2, 2), {0, 0, 40, 40}, [](int, int) { return 255; });
+  EXPECT_TRUE(other.isEmpty());
+}
+
+TEST(TileSetWriteTest, LoadAfterToBufferKeepsVisiblePixelsAndDropsEmptyTiles) {
+  TileSet set(TileGrid(600, 300));
+  set.writable(4);  // present but empty
+  set.setPixel(550, 290, {9, 8, 7, 200});
+  set.freeze();
+  TileSet reloaded(set.grid());
+  reloaded.load(set.toBuffer());
+  EXPECT_EQ(reloaded.fingerprint(), set.fingerprint());
+  EXPECT_EQ(reloaded.tile(4), nullptr);
+  ASSERT_NE(reloaded.tile(5), nullptr);
+  EXPECT_FALSE(reloaded.tile(5)->frozen());
+}
+
+}  // namespace
+}  // namespace lumatel
