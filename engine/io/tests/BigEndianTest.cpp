@@ -6,6 +6,7 @@
 
 #include "engine/io/BEReader.h"
 #include "engine/io/BEWriter.h"
+#include "engine/io/PSDError.h"
 
 namespace lumatel {
 namespace {
@@ -102,6 +103,15 @@ TEST(BigEndianTest, SlicesShareTheInputAndKeepPositions) {
   EXPECT_TRUE(empty.empty());
   EXPECT_EQ(empty.startIndex(), 4u);
   EXPECT_EQ(reader.pos(), 4);
+}
+
+TEST(BigEndianTest, ErrorsSayWhatHappened) {
+  const LumatelError& cutShort = BEReader::Short();
+  EXPECT_STREQ(cutShort.what(), "The file is cut short.");
+  const auto unsupported = PSDFile::PSDError::unsupported("ZIP-compressed layers");
+  EXPECT_STREQ(unsupported.what(),
+               "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed layers).");
+  EXPECT_EQ(unsupported.detail(), "ZIP-compressed layers");
 }
 
 }  // namespace
