@@ -1,7 +1,6 @@
 // GIMP palette text: the writer and the tolerant reader.
 #include <charconv>
 #include <cstdio>
-#include <limits>
 #include <optional>
 
 #include "engine/io/PaletteLibrary.h"

@@ -15,7 +15,6 @@ struct PaletteColor {
   OmbrelColor color;
   std::string name;  // may be empty
 
-  PaletteColor() = default;
   PaletteColor(const OmbrelColor& color, std::string name) : color(color), name(std::move(name)) {}
 
   // Every key is required: "color" (r, g, b, a) and "name".

@@ -70,33 +70,30 @@ void requireRecords(const BEReader& reader, std::int64_t count, std::int64_t byt
   if (count > reader.remaining() / bytesEach) throw BEReader::Short();
 }
 
-std::vector<PaletteColor> readVersion1(BEReader& reader) {
-  const std::uint16_t count = reader.u16();
-  requireRecords(reader, count, kEntryBytesV1);
-  std::vector<PaletteColor> entries;
-  entries.reserve(count);
-  for (int k = 0; k < count; ++k) {
-    if (const auto color = swatchColor(readValues(reader))) entries.emplace_back(*color, "");
+// A version 2 name: a 32-bit count of UTF-16 units, the terminator included.
+std::string readName(BEReader& reader) {
+  const std::uint32_t units = reader.u32();
+  requireRecords(reader, units, 2);
+  std::u16string name;
+  name.reserve(units);
+  for (std::uint32_t i = 0; i < units; ++i) {
+    // Zero units (the terminator, and any stray one) are dropped.
+    if (const char16_t unit = reader.u16()) name.push_back(unit);
   }
-  return entries;
+  return fromUtf16(name);
 }
 
-std::vector<PaletteColor> readVersion2(BEReader& reader) {
+// The entries of one section after its version: a count, then five values per entry and,
+// in the named section, a name. Entries of colour spaces that are not read are skipped.
+std::vector<PaletteColor> readSection(BEReader& reader, bool named) {
   const std::uint16_t count = reader.u16();
-  requireRecords(reader, count, kEntryBytesV2);
+  requireRecords(reader, count, named ? kEntryBytesV2 : kEntryBytesV1);
   std::vector<PaletteColor> entries;
   entries.reserve(count);
   for (int k = 0; k < count; ++k) {
     const SwatchValues values = readValues(reader);
-    const std::uint32_t units = reader.u32();
-    requireRecords(reader, units, 2);
-    std::u16string name;
-    name.reserve(units);
-    for (std::uint32_t i = 0; i < units; ++i) {
-      // Zero units (the terminator, and any stray one) are dropped.
-      if (const char16_t unit = reader.u16()) name.push_back(unit);
-    }
-    if (const auto color = swatchColor(values)) entries.emplace_back(*color, fromUtf16(name));
+    std::string name = named ? readName(reader) : std::string();
+    if (const auto color = swatchColor(values)) entries.emplace_back(*color, std::move(name));
   }
   return entries;
 }
@@ -134,10 +131,10 @@ Palette readACO(std::span<const std::uint8_t> data, const std::string& fallbackN
   try {
     BEReader reader(data);
     if (reader.u16() != 1) throw PaletteError::unreadable("not a Photoshop swatch file");
-    entries = readVersion1(reader);
+    entries = readSection(reader, false);
     // Fewer than four trailing bytes, or a section of another version, are ignored.
     if (reader.remaining() >= 4 && reader.u16() == 2) {
-      std::vector<PaletteColor> named = readVersion2(reader);
+      std::vector<PaletteColor> named = readSection(reader, true);
       if (!named.empty()) entries = std::move(named);
     }
   } catch (const BEReader::Short&) {
