@@ -1,0 +1,64 @@
+#include "engine/io/ChannelPlanes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/dispatch/ConcurrentPerform.h"
+
+namespace lumatel::PSDFile {
+namespace {
+
+// straight[a][v] = min(255, (v x 255 + a / 2) / a), and 0 for a = 0: one look-up per channel
+// in place of an integer division.
+const std::array<std::array<std::uint8_t, 256>, 256>& straightTable() {
+  static const auto table = [] {
+    std::array<std::array<std::uint8_t, 256>, 256> t{};
+    for (int a = 1; a < 256; ++a) {
+      for (int v = 0; v < 256; ++v) {
+        t[a][v] = static_cast<std::uint8_t>(std::min(255, (v * 255 + a / 2) / a));
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+constexpr std::int64_t kRowsPerBand = 64;
+
+}  // namespace
+
+ChannelPlanes planes(const RGBABuffer& buffer, const IRect& rect) {
+  if (rect.x < 0 || rect.y < 0 || rect.w < 0 || rect.h < 0 || rect.x + rect.w > buffer.width() ||
+      rect.y + rect.h > buffer.height()) {
+    throw std::out_of_range("planes: the rectangle " + rect.description() +
+                            " is not inside the buffer");
+  }
+  const std::size_t area = static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
+  ChannelPlanes out;
+  for (auto& plane : out) plane.assign(area, 0);
+  const auto& straight = straightTable();
+  const auto bands = static_cast<std::size_t>((rect.h + kRowsPerBand - 1) / kRowsPerBand);
+  concurrentPerform(bands, [&](std::size_t band) {
+    const std::int64_t firstRow = static_cast<std::int64_t>(band) * kRowsPerBand;
+    const std::int64_t lastRow = std::min(rect.h, firstRow + kRowsPerBand);
+    for (std::int64_t r = firstRow; r < lastRow; ++r) {
+      const std::uint8_t* source = buffer.row(static_cast<int>(rect.y + r)) + rect.x * 4;
+      const std::size_t offset = static_cast<std::size_t>(r * rect.w);
+      std::uint8_t* red = out[0].data() + offset;
+      std::uint8_t* green = out[1].data() + offset;
+      std::uint8_t* blue = out[2].data() + offset;
+      std::uint8_t* alpha = out[3].data() + offset;
+      for (std::int64_t c = 0; c < rect.w; ++c, source += 4) {
+        const std::uint8_t a = source[3];
+        const auto& row = straight[a];  // all zero for a = 0
+        red[c] = row[source[0]];
+        green[c] = row[source[1]];
+        blue[c] = row[source[2]];
+        alpha[c] = a;
+      }
+    }
+  });
+  return out;
+}
+
+}  // namespace lumatel::PSDFile

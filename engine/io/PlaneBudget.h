@@ -1,0 +1,37 @@
+// The decoded channel bytes one file may still claim. A packed channel decodes to whatever
+// length the file's header names, padded with zeros, so a few bytes of input could otherwise
+// claim any amount of memory; a reader spends from one budget before it reserves a plane.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/PixelLimits.h"
+#include "platform/foundation/LumatelError.h"
+
+namespace lumatel {
+
+class PlaneBudgetError : public LumatelError {
+ public:
+  PlaneBudgetError() : LumatelError("The file's pictures are too large to open.") {}
+};
+
+class PlaneBudget {
+ public:
+  // Enough for the four channels of the largest picture the engine makes.
+  static constexpr std::int64_t kDefaultBytes = 4 * kMaxPixelCount;
+
+  explicit PlaneBudget(std::int64_t bytes = kDefaultBytes) : remaining_(bytes > 0 ? bytes : 0) {}
+
+  // Takes `bytes` off the budget; throws PlaneBudgetError, spending nothing, when fewer
+  // remain or the count is negative.
+  void spend(std::int64_t bytes) {
+    if (bytes < 0 || bytes > remaining_) throw PlaneBudgetError();
+    remaining_ -= bytes;
+  }
+  std::int64_t remaining() const { return remaining_; }
+
+ private:
+  std::int64_t remaining_;
+};
+
+}  // namespace lumatel
