@@ -1,6 +1,6 @@
 #include "engine/io/BEReader.h"
 
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel {
 

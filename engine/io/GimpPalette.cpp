@@ -5,7 +5,7 @@
 
 #include "engine/io/PaletteLibrary.h"
 #include "engine/io/PaletteText.h"
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel::PaletteLibrary {
 namespace {

@@ -1,7 +1,7 @@
 // Plain lists of hex colours: every token between separators that parses as a colour.
 #include "engine/io/PaletteLibrary.h"
 #include "engine/io/PaletteText.h"
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel::PaletteLibrary {
 namespace {

@@ -1,6 +1,6 @@
 // Reading a palette file of any supported kind, chosen by the file name's extension.
 #include "engine/io/PaletteLibrary.h"
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel::PaletteLibrary {
 namespace {

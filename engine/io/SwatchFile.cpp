@@ -6,7 +6,7 @@
 #include "engine/io/BEReader.h"
 #include "engine/io/BEWriter.h"
 #include "engine/io/PaletteLibrary.h"
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel::PaletteLibrary {
 namespace {

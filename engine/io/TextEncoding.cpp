@@ -1,4 +1,4 @@
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/io/UnicodeText.h"
+#include "engine/io/TextEncoding.h"
 
 namespace lumatel {
 namespace {
 
-TEST(UnicodeTextTest, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
+TEST(TextEncodingTest, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
   struct Case {
     std::string name;
     std::string bytes;
@@ -38,7 +38,7 @@ TEST(UnicodeTextTest, MalformedUtf8BecomesOneReplacementPerMaximalSubpart) {
   for (const Case& c : cases) EXPECT_EQ(validUtf8(c.bytes), c.text) << c.name;
 }
 
-TEST(UnicodeTextTest, Utf16RoundTripsAndReplacesUnpairedSurrogates) {
+TEST(TextEncodingTest, Utf16RoundTripsAndReplacesUnpairedSurrogates) {
   const std::string text = "R\u00E9d \u8272 \U0001F3A8";
   const std::u16string units = utf16(text);
   EXPECT_EQ(units, (std::u16string{u'R', 0x00E9, u'd', u' ', 0x8272, u' ', 0xD83C, 0xDFA8}));
