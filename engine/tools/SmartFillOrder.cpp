@@ -1,0 +1,254 @@
+#include "engine/tools/SmartFillOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "engine/tools/SmartFillPatch.h"
+
+namespace lumatel::SmartFill {
+
+namespace {
+
+constexpr std::int64_t kNoDelta = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kGlobalPicks = 160;
+constexpr int kLocalPicks = 220;
+// A candidate is only given up early once this many pixels were compared.
+constexpr int kAbandonAbove = 6;
+
+// The state of one priority fill; every array is indexed by hole slot.
+template <class Known>
+class PriorityFill {
+ public:
+  PriorityFill(Field<Known>& field, SeededRandom& random)
+      : field_(field),
+        random_(random),
+        P_(field.radius()),
+        target_(field.radius()),
+        open_(static_cast<std::size_t>(field.holeCount()), 1),
+        confidence_(open_.size(), 0.0f),
+        priority_(open_.size(), -1.0f),
+        delta_(open_.size(), kNoDelta) {}
+
+  std::int64_t run() {
+    Field<Known>& f = field_;
+    std::int32_t remaining = f.holeCount();
+    const int searchRadius =
+        std::max(static_cast<int>(0.35 * std::max(f.w(), f.h())), 6 * P_);
+
+    std::vector<std::int32_t> front;
+    for (std::int32_t slot = 0; slot < f.holeCount(); ++slot) {
+      if (touchesFilled(f.holeX(slot), f.holeY(slot))) {
+        front.push_back(slot);
+        priority_[slot] = priority(f.holeX(slot), f.holeY(slot));
+      }
+    }
+
+    std::int64_t passes = 0;
+    while (remaining > 0 && !front.empty()) {
+      ++passes;
+      std::int32_t chosen = -1;
+      for (std::size_t i = 0; i < front.size();) {
+        const std::int32_t slot = front[i];
+        if (!open_[slot]) {
+          front[i] = front.back();
+          front.pop_back();
+          continue;
+        }
+        if (chosen < 0 || priority_[slot] > priority_[chosen]) chosen = slot;
+        ++i;
+      }
+      if (chosen < 0) break;
+      const int tx = f.holeX(chosen), ty = f.holeY(chosen);
+      gatherFilled(tx, ty);
+
+      int bx, by;
+      f.validCentre(pick(), bx, by);
+      float bestCost = std::numeric_limits<float>::max();
+      const auto consider = [&](int cx, int cy) {
+        const float distance = 2.0f * static_cast<float>(std::abs(cx - tx) + std::abs(cy - ty));
+        if (target_.tryCandidate(f.known(cx, cy), distance, kAbandonAbove, bestCost)) {
+          bx = cx;
+          by = cy;
+        }
+      };
+      for (std::int64_t k = std::min(f.validCount(), kGlobalPicks); k > 0; --k) {
+        int cx, cy;
+        f.validCentre(pick(), cx, cy);
+        consider(cx, cy);
+      }
+      const std::uint64_t span = static_cast<std::uint64_t>(2 * searchRadius + 1);
+      for (int k = 0; k < kLocalPicks; ++k) {
+        const int cx = tx + static_cast<int>(random_.next() % span) - searchRadius;
+        const int cy = ty + static_cast<int>(random_.next() % span) - searchRadius;
+        if (f.isValid(cx, cy)) consider(cx, cy);
+      }
+      const std::int64_t area = static_cast<std::int64_t>(f.w()) * f.h();
+      const std::int64_t targetIndex = static_cast<std::int64_t>(ty) * f.w() + tx;
+      forEachWindowHoleSlot(tx, ty, P_, [&](int, int, std::int32_t slot) {
+        if (delta_[slot] == kNoDelta) return;
+        const std::int64_t c = targetIndex + delta_[slot];
+        if (c < 0 || c >= area) return;
+        const int cx = static_cast<int>(c % f.w()), cy = static_cast<int>(c / f.w());
+        if (f.isValid(cx, cy)) consider(cx, cy);
+      });
+
+      const float confidence = std::clamp(windowConfidence(tx, ty), 0.05f, 1.0f);
+      const int dx = bx - tx, dy = by - ty;
+      const std::int64_t indexDelta = static_cast<std::int64_t>(dy) * f.w() + dx;
+      forEachWindowHoleSlot(tx, ty, P_, [&](int qx, int qy, std::int32_t slot) {
+        if (!open_[slot]) return;
+        std::copy_n(f.known(qx + dx, qy + dy), 4, f.px(slot));
+        open_[slot] = 0;
+        confidence_[slot] = confidence;
+        delta_[slot] = indexDelta;
+        f.ox(slot) = dx;
+        f.oy(slot) = dy;
+        --remaining;
+      });
+
+      forEachWindowHoleSlot(tx, ty, P_ + 1, [&](int qx, int qy, std::int32_t slot) {
+        if (!open_[slot] || !touchesFilled(qx, qy)) return;
+        if (priority_[slot] < 0) front.push_back(slot);
+        priority_[slot] = priority(qx, qy);
+      });
+    }
+
+    for (std::int32_t slot = 0; slot < f.holeCount(); ++slot) {
+      const int x = f.holeX(slot), y = f.holeY(slot);
+      if (f.isValid(x + f.ox(slot), y + f.oy(slot))) continue;
+      int cx, cy;
+      f.validCentre(pick(), cx, cy);
+      f.ox(slot) = cx - x;
+      f.oy(slot) = cy - y;
+    }
+    return passes;
+  }
+
+ private:
+  std::int64_t pick() {
+    return static_cast<std::int64_t>(random_.next() %
+                                     static_cast<std::uint64_t>(field_.validCount()));
+  }
+
+  bool isOpen(int x, int y) const {
+    const std::int32_t slot = field_.slotAt(x, y);
+    return slot >= 0 && open_[slot];
+  }
+
+  // Whether a 4-neighbour inside the field is already known or filled.
+  bool touchesFilled(int x, int y) const {
+    const Field<Known>& f = field_;
+    return (x > 0 && !isOpen(x - 1, y)) || (x + 1 < f.w() && !isOpen(x + 1, y)) ||
+           (y > 0 && !isOpen(x, y - 1)) || (y + 1 < f.h() && !isOpen(x, y + 1));
+  }
+
+  // Calls body(x, y, slot) for the hole pixels of the window of the given radius around
+  // (x, y) that lie inside the field, rows top to bottom, each left to right.
+  template <class Body>
+  void forEachWindowHoleSlot(int x, int y, int radius, Body body) const {
+    const Field<Known>& f = field_;
+    const int x0 = std::max(0, x - radius), x1 = std::min(f.w(), x + radius + 1);
+    for (int yy = std::max(0, y - radius), y1 = std::min(f.h(), y + radius + 1); yy < y1; ++yy) {
+      f.forEachSpan(
+          yy, x0, x1, [](int, int) {},
+          [&](int a, int b, std::int32_t slot) {
+            for (int xx = a; xx < b; ++xx) body(xx, yy, slot + (xx - a));
+          });
+    }
+  }
+
+  // The mean confidence of the window's pixels inside the field, summed in reading order.
+  float windowConfidence(int x, int y) const {
+    const Field<Known>& f = field_;
+    const int x0 = std::max(0, x - P_), x1 = std::min(f.w(), x + P_ + 1);
+    float sum = 0;
+    int count = 0;
+    for (int yy = std::max(0, y - P_), y1 = std::min(f.h(), y + P_ + 1); yy < y1; ++yy) {
+      f.forEachSpan(
+          yy, x0, x1,
+          [&](int a, int b) {
+            for (int xx = a; xx < b; ++xx) sum += 1.0f;
+          },
+          [&](int a, int b, std::int32_t slot) {
+            for (int xx = a; xx < b; ++xx) sum += confidence_[slot + (xx - a)];
+          });
+      count += x1 - x0;
+    }
+    return sum / static_cast<float>(std::max(count, 1));
+  }
+
+  // The filling order of a front pixel: the mean confidence of its window, raised by the
+  // strongest red-green gradient among its neighbours whose own cross is fully known. The
+  // front pixel itself is open and lies in each neighbour's cross, so only confidence decides
+  // the order; the gradient term is kept as the fill's order is defined.
+  float priority(int x, int y) const {
+    const Field<Known>& f = field_;
+    float D = 0;
+    const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+    for (int k = 0; k < 4; ++k) {
+      const int a = nx[k], b = ny[k];
+      if (!(a > 0 && a < f.w() - 1 && b > 0 && b < f.h() - 1)) continue;
+      if (isOpen(a, b) || isOpen(a - 1, b) || isOpen(a + 1, b) || isOpen(a, b - 1) ||
+          isOpen(a, b + 1)) {
+        continue;
+      }
+      float left[4], right[4], up[4], down[4];
+      f.colour(a - 1, b, left);
+      f.colour(a + 1, b, right);
+      f.colour(a, b - 1, up);
+      f.colour(a, b + 1, down);
+      const float g = (std::fabs(right[0] - left[0]) + std::fabs(right[1] - left[1]) +
+                       std::fabs(down[0] - up[0]) + std::fabs(down[1] - up[1])) /
+                      1020.0f;
+      D = std::max(D, g);
+    }
+    const float C = windowConfidence(x, y);
+    return (0.65f + 0.35f * std::min(3.0f * D, 1.0f)) * C;
+  }
+
+  // The target window's pixels inside the field that are known or already filled.
+  void gatherFilled(int tx, int ty) {
+    const Field<Known>& f = field_;
+    target_.clear();
+    const int x0 = std::max(0, tx - P_), x1 = std::min(f.w(), tx + P_ + 1);
+    for (int yy = std::max(0, ty - P_), y1 = std::min(f.h(), ty + P_ + 1); yy < y1; ++yy) {
+      target_.beginRow((yy - ty) * f.knownStride());
+      f.forEachSpan(
+          yy, x0, x1,
+          [&](int a, int b) {
+            for (int xx = a; xx < b; ++xx) target_.add((xx - tx) * 4, f.known(xx, yy));
+          },
+          [&](int a, int b, std::int32_t slot) {
+            for (int xx = a; xx < b; ++xx) {
+              const std::int32_t s = slot + (xx - a);
+              if (!open_[s]) target_.add((xx - tx) * 4, f.px(s));
+            }
+          });
+      target_.endRow();
+    }
+  }
+
+  Field<Known>& field_;
+  SeededRandom& random_;
+  const int P_;
+  PatchTarget target_;
+  std::vector<std::uint8_t> open_;
+  std::vector<float> confidence_;
+  std::vector<float> priority_;
+  std::vector<std::int64_t> delta_;  // index of the source pixel minus the pixel's own
+};
+
+}  // namespace
+
+template <class Known>
+std::int64_t orderFill(Field<Known>& field, SeededRandom& random) {
+  return PriorityFill<Known>(field, random).run();
+}
+
+template std::int64_t orderFill(Field<std::uint8_t>&, SeededRandom&);
+template std::int64_t orderFill(Field<float>&, SeededRandom&);
+
+}  // namespace lumatel::SmartFill
