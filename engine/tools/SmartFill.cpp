@@ -7,7 +7,7 @@
 
 #include "engine/core/IRect.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/tools/RowBands.h"
+#include "engine/tools/ParallelBands.h"
 #include "engine/tools/SmartFillField.h"
 #include "engine/tools/SmartFillOrder.h"
 #include "engine/tools/SmartFillRefine.h"
@@ -45,7 +45,7 @@ struct HoleExtent {
 HoleExtent measureHole(const std::uint8_t* mask, int width, int height) {
   const int bands = (height + kBandRows - 1) / kBandRows;
   std::vector<HoleExtent> perBand(static_cast<std::size_t>(bands));
-  forEachRowBand(0, height, kBandRows, [&](int begin, int end) {
+  forEachBand(0, height, kBandRows, [&](int begin, int end) {
     HoleExtent& extent = perBand[static_cast<std::size_t>(begin / kBandRows)];
     for (int y = begin; y < end; ++y) {
       const std::uint8_t* row = mask + static_cast<std::ptrdiff_t>(y) * width;
@@ -68,8 +68,9 @@ HoleExtent measureHole(const std::uint8_t* mask, int width, int height) {
 // there is always texture to copy from around the hole, clipped to the picture.
 IRect workRectangle(const HoleExtent& hole, int patchRadius, int width, int height) {
   const std::int64_t extent = std::max(hole.maxX - hole.minX, hole.maxY - hole.minY);
-  const std::int64_t margin = std::max(static_cast<std::int64_t>(0.9 * static_cast<double>(extent)) + 8,
-                                       std::int64_t{3} * (2 * patchRadius + 1));
+  const std::int64_t margin =
+      std::max(static_cast<std::int64_t>(0.9 * static_cast<double>(extent)) + 8,
+               std::int64_t{3} * (2 * patchRadius + 1));
   const IRect around{hole.minX - margin, hole.minY - margin, hole.maxX - hole.minX + 1 + 2 * margin,
                      hole.maxY - hole.minY + 1 + 2 * margin};
   return around.intersection(IRect{0, 0, width, height});
@@ -86,7 +87,7 @@ class ReducedPicture {
         colours_(static_cast<std::size_t>(w_) * h_ * 4, 0.0f),
         hole_(static_cast<std::size_t>(w_) * h_, 0) {
     const int width = buffer.width(), height = buffer.height();
-    forEachRowBand(0, h_, 4, [&](int begin, int end) {
+    forEachBand(0, h_, 4, [&](int begin, int end) {
       for (int cy = begin; cy < end; ++cy) {
         const int y0 = static_cast<int>(rect.y) + cy * s, y1 = std::min(y0 + s, height);
         for (int cx = 0; cx < w_; ++cx) {
@@ -111,8 +112,7 @@ class ReducedPicture {
             continue;
           }
           for (int c = 0; c < 4; ++c) {
-            colours_[cell * 4 + c] =
-                static_cast<float>(sum[c]) / static_cast<float>(total - holes);
+            colours_[cell * 4 + c] = static_cast<float>(sum[c]) / static_cast<float>(total - holes);
           }
         }
       }
@@ -142,15 +142,6 @@ Field<std::uint8_t> fullSizeField(const RGBABuffer& buffer, const std::uint8_t* 
   return field;
 }
 
-template <class Body>
-void forEachSlotBatch(std::int32_t slots, const Body& body) {
-  concurrentPerform(static_cast<std::size_t>((slots + kSlotBatch - 1) / kSlotBatch),
-                    [&](std::size_t batch) {
-                      const std::int32_t first = static_cast<std::int32_t>(batch) * kSlotBatch;
-                      body(first, std::min(slots, first + kSlotBatch));
-                    });
-}
-
 // Starts the full-size level from the first level's result: each hole pixel takes the colour
 // of the reduced pixel over it and that pixel's source, scaled up; where the scaled source is
 // no valid centre, a random valid centre instead (drawn in ascending pixel order).
@@ -158,7 +149,7 @@ void seedFromReduced(Field<std::uint8_t>& full, const Field<float>& reduced, int
                      SeededRandom& random) {
   const std::int32_t n = full.holeCount();
   std::vector<std::uint8_t> unplaced(static_cast<std::size_t>(n), 0);
-  forEachSlotBatch(n, [&](std::int32_t first, std::int32_t last) {
+  forEachBand(0, n, kSlotBatch, [&](std::int32_t first, std::int32_t last) {
     for (std::int32_t slot = first; slot < last; ++slot) {
       const int x = full.holeX(slot), y = full.holeY(slot);
       const int ax = std::min(x / s, reduced.w() - 1), ay = std::min(y / s, reduced.h() - 1);
@@ -191,7 +182,7 @@ void writeBack(RGBABuffer& buffer, const std::uint8_t* mask, const IRect& rect,
                const Field<Known>& level, int step) {
   const int width = buffer.width();
   const int rx = static_cast<int>(rect.x), ry = static_cast<int>(rect.y);
-  forEachRowBand(ry, ry + static_cast<int>(rect.h), kBandRows, [&](int begin, int end) {
+  forEachBand(ry, ry + static_cast<int>(rect.h), kBandRows, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const std::uint8_t* maskRow = mask + static_cast<std::ptrdiff_t>(y) * width;
       std::uint8_t* pixels = buffer.row(y);
@@ -227,8 +218,7 @@ Report fill(RGBABuffer& buffer, std::span<const std::uint8_t> hole, int patchRad
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (hole.size() != pixels) {
     throw SmartFillInputError("The hole mask has " + std::to_string(hole.size()) +
-                              " bytes, but the picture has " + std::to_string(pixels) +
-                              " pixels.");
+                              " bytes, but the picture has " + std::to_string(pixels) + " pixels.");
   }
   if (patchRadius < 0 || patchRadius > kMaxPatchRadius) {
     throw SmartFillInputError("The patch radius must be between 0 and " +

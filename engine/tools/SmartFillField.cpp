@@ -1,6 +1,6 @@
 #include "engine/tools/SmartFillField.h"
 
-#include "engine/tools/RowBands.h"
+#include "engine/tools/ParallelBands.h"
 
 namespace lumatel::SmartFill {
 
@@ -25,7 +25,7 @@ void Field<Known>::setHole(const std::uint8_t* rows, std::ptrdiff_t stride,
   // Counted first, so that the runs and slots of every row can then be written in parallel
   // straight into their place.
   std::vector<std::int32_t> runsInRow(h_), holesInRow(h_);
-  forEachRowBand(0, h_, kBandRows, [&](int begin, int end) {
+  forEachBand(0, h_, kBandRows, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const std::uint8_t* row = rows + y * stride;
       std::int32_t runs = 0, holes = 0;
@@ -49,7 +49,7 @@ void Field<Known>::setHole(const std::uint8_t* rows, std::ptrdiff_t stride,
   runs_.resize(static_cast<std::size_t>(rowRuns_[h_]));
   holeX_.resize(holes);
   holeY_.resize(holes);
-  forEachRowBand(0, h_, kBandRows, [&](int begin, int end) {
+  forEachBand(0, h_, kBandRows, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
       const std::uint8_t* row = rows + y * stride;
       HoleRun* run = runs_.data() + rowRuns_[y];
@@ -112,7 +112,7 @@ void Field<Known>::computeValid() {
 
   std::vector<std::int32_t> gapsInRow(h_, 0);
   std::vector<std::int64_t> validInRow(h_, 0);
-  forEachRowBand(P, h_ - P, kBandRows, [&](int begin, int end) {
+  forEachBand(P, h_ - P, kBandRows, [&](int begin, int end) {
     std::vector<CentreGap> scratch;
     for (int y = begin; y < end; ++y) {
       validInRow[y] = (w_ - 2 * P) - rowGaps(y, scratch);
@@ -124,7 +124,7 @@ void Field<Known>::computeValid() {
     validBefore_[y + 1] = validBefore_[y] + validInRow[y];
   }
   gaps_.resize(static_cast<std::size_t>(rowGaps_[h_]));
-  forEachRowBand(P, h_ - P, kBandRows, [&](int begin, int end) {
+  forEachBand(P, h_ - P, kBandRows, [&](int begin, int end) {
     std::vector<CentreGap> scratch;
     for (int y = begin; y < end; ++y) {
       rowGaps(y, scratch);

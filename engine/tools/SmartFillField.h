@@ -72,7 +72,8 @@ class Field {
   const HoleRun* runsFrom(int y, int x) const {
     const HoleRun* begin = runs_.data() + rowRuns_[y];
     const HoleRun* end = runs_.data() + rowRuns_[y + 1];
-    return std::upper_bound(begin, end, x, [](int value, const HoleRun& r) { return value < r.x1; });
+    return std::upper_bound(begin, end, x,
+                            [](int value, const HoleRun& r) { return value < r.x1; });
   }
   const HoleRun* runsEnd(int y) const { return runs_.data() + rowRuns_[y + 1]; }
 
@@ -107,6 +108,28 @@ class Field {
     if (x < x1) knownSpan(x, x1);
   }
 
+  // Calls row(y, x0, x1) for the rows of the window of the given radius around (x, y),
+  // clipped to the level: rows top to bottom, each with its columns [x0, x1).
+  template <class Row>
+  void forEachWindowRow(int x, int y, int radius, Row row) const {
+    const int x0 = std::max(0, x - radius), x1 = std::min(w_, x + radius + 1);
+    for (int yy = std::max(0, y - radius), y1 = std::min(h_, y + radius + 1); yy < y1; ++yy) {
+      row(yy, x0, x1);
+    }
+  }
+
+  // Calls pixel(x, y, slot) for the hole pixels of that window, in the same order.
+  template <class Pixel>
+  void forEachWindowHolePixel(int x, int y, int radius, Pixel pixel) const {
+    forEachWindowRow(x, y, radius, [&](int yy, int x0, int x1) {
+      forEachSpan(
+          yy, x0, x1, [](int, int) {},
+          [&](int a, int b, std::int32_t slot) {
+            for (int xx = a; xx < b; ++xx) pixel(xx, yy, slot + (xx - a));
+          });
+    });
+  }
+
   std::int64_t validCount() const { return validBefore_.back(); }
   bool isValid(int x, int y) const {
     if (y < radius_ || y >= h_ - radius_ || x < radius_ || x >= w_ - radius_) return false;
@@ -139,7 +162,7 @@ class Field {
   std::vector<std::int32_t> ox_;
   std::vector<std::int32_t> oy_;
 
-  std::vector<std::int32_t> rowGaps_;      // h + 1 offsets into gaps_
+  std::vector<std::int32_t> rowGaps_;  // h + 1 offsets into gaps_
   std::vector<CentreGap> gaps_;
   std::vector<std::int64_t> validBefore_;  // h + 1: valid centres in the rows above
 };

@@ -35,8 +35,7 @@ class PriorityFill {
   std::int64_t run() {
     Field<Known>& f = field_;
     std::int32_t remaining = f.holeCount();
-    const int searchRadius =
-        std::max(static_cast<int>(0.35 * std::max(f.w(), f.h())), 6 * P_);
+    const int searchRadius = std::max(static_cast<int>(0.35 * std::max(f.w(), f.h())), 6 * P_);
 
     std::vector<std::int32_t> front;
     for (std::int32_t slot = 0; slot < f.holeCount(); ++slot) {
@@ -62,7 +61,8 @@ class PriorityFill {
       }
       if (chosen < 0) break;
       const int tx = f.holeX(chosen), ty = f.holeY(chosen);
-      gatherFilled(tx, ty);
+      // Compared: the target window's known and already filled pixels.
+      target_.gather(f, tx, ty, [&](std::int32_t slot) { return !open_[slot]; });
 
       int bx, by;
       f.validCentre(pick(), bx, by);
@@ -87,7 +87,7 @@ class PriorityFill {
       }
       const std::int64_t area = static_cast<std::int64_t>(f.w()) * f.h();
       const std::int64_t targetIndex = static_cast<std::int64_t>(ty) * f.w() + tx;
-      forEachWindowHoleSlot(tx, ty, P_, [&](int, int, std::int32_t slot) {
+      f.forEachWindowHolePixel(tx, ty, P_, [&](int, int, std::int32_t slot) {
         if (delta_[slot] == kNoDelta) return;
         const std::int64_t c = targetIndex + delta_[slot];
         if (c < 0 || c >= area) return;
@@ -98,7 +98,7 @@ class PriorityFill {
       const float confidence = std::clamp(windowConfidence(tx, ty), 0.05f, 1.0f);
       const int dx = bx - tx, dy = by - ty;
       const std::int64_t indexDelta = static_cast<std::int64_t>(dy) * f.w() + dx;
-      forEachWindowHoleSlot(tx, ty, P_, [&](int qx, int qy, std::int32_t slot) {
+      f.forEachWindowHolePixel(tx, ty, P_, [&](int qx, int qy, std::int32_t slot) {
         if (!open_[slot]) return;
         std::copy_n(f.known(qx + dx, qy + dy), 4, f.px(slot));
         open_[slot] = 0;
@@ -109,7 +109,7 @@ class PriorityFill {
         --remaining;
       });
 
-      forEachWindowHoleSlot(tx, ty, P_ + 1, [&](int qx, int qy, std::int32_t slot) {
+      f.forEachWindowHolePixel(tx, ty, P_ + 1, [&](int qx, int qy, std::int32_t slot) {
         if (!open_[slot] || !touchesFilled(qx, qy)) return;
         if (priority_[slot] < 0) front.push_back(slot);
         priority_[slot] = priority(qx, qy);
@@ -145,28 +145,12 @@ class PriorityFill {
            (y > 0 && !isOpen(x, y - 1)) || (y + 1 < f.h() && !isOpen(x, y + 1));
   }
 
-  // Calls body(x, y, slot) for the hole pixels of the window of the given radius around
-  // (x, y) that lie inside the field, rows top to bottom, each left to right.
-  template <class Body>
-  void forEachWindowHoleSlot(int x, int y, int radius, Body body) const {
-    const Field<Known>& f = field_;
-    const int x0 = std::max(0, x - radius), x1 = std::min(f.w(), x + radius + 1);
-    for (int yy = std::max(0, y - radius), y1 = std::min(f.h(), y + radius + 1); yy < y1; ++yy) {
-      f.forEachSpan(
-          yy, x0, x1, [](int, int) {},
-          [&](int a, int b, std::int32_t slot) {
-            for (int xx = a; xx < b; ++xx) body(xx, yy, slot + (xx - a));
-          });
-    }
-  }
-
   // The mean confidence of the window's pixels inside the field, summed in reading order.
   float windowConfidence(int x, int y) const {
     const Field<Known>& f = field_;
-    const int x0 = std::max(0, x - P_), x1 = std::min(f.w(), x + P_ + 1);
     float sum = 0;
     int count = 0;
-    for (int yy = std::max(0, y - P_), y1 = std::min(f.h(), y + P_ + 1); yy < y1; ++yy) {
+    f.forEachWindowRow(x, y, P_, [&](int yy, int x0, int x1) {
       f.forEachSpan(
           yy, x0, x1,
           [&](int a, int b) {
@@ -176,14 +160,14 @@ class PriorityFill {
             for (int xx = a; xx < b; ++xx) sum += confidence_[slot + (xx - a)];
           });
       count += x1 - x0;
-    }
+    });
     return sum / static_cast<float>(std::max(count, 1));
   }
 
-  // The filling order of a front pixel: the mean confidence of its window, raised by the
-  // strongest red-green gradient among its neighbours whose own cross is fully known. The
-  // front pixel itself is open and lies in each neighbour's cross, so only confidence decides
-  // the order; the gradient term is kept as the fill's order is defined.
+  // The filling order of a front pixel: the mean confidence of its window, raised by up to
+  // 35 % by the strongest red-green gradient of a neighbour whose whole cross is known. A front
+  // pixel is itself open and lies in every neighbour's cross, so that gradient never applies
+  // and confidence alone orders the fill; the test stays because the order decides the bytes.
   float priority(int x, int y) const {
     const Field<Known>& f = field_;
     float D = 0;
@@ -207,28 +191,6 @@ class PriorityFill {
     }
     const float C = windowConfidence(x, y);
     return (0.65f + 0.35f * std::min(3.0f * D, 1.0f)) * C;
-  }
-
-  // The target window's pixels inside the field that are known or already filled.
-  void gatherFilled(int tx, int ty) {
-    const Field<Known>& f = field_;
-    target_.clear();
-    const int x0 = std::max(0, tx - P_), x1 = std::min(f.w(), tx + P_ + 1);
-    for (int yy = std::max(0, ty - P_), y1 = std::min(f.h(), ty + P_ + 1); yy < y1; ++yy) {
-      target_.beginRow((yy - ty) * f.knownStride());
-      f.forEachSpan(
-          yy, x0, x1,
-          [&](int a, int b) {
-            for (int xx = a; xx < b; ++xx) target_.add((xx - tx) * 4, f.known(xx, yy));
-          },
-          [&](int a, int b, std::int32_t slot) {
-            for (int xx = a; xx < b; ++xx) {
-              const std::int32_t s = slot + (xx - a);
-              if (!open_[s]) target_.add((xx - tx) * 4, f.px(s));
-            }
-          });
-      target_.endRow();
-    }
   }
 
   Field<Known>& field_;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/tools/SmartFillField.h"
+
 namespace lumatel::SmartFill {
 
 // The compared pixels of one target window, row by row, each with its colour and its place
@@ -27,6 +29,28 @@ class PatchTarget {
     ++entries_;
   }
   void endRow() { rowEnd_[rows_++] = entries_; }
+
+  // The window around (x, y) inside the field: its known pixels and those hole pixels whose
+  // slot `keep` accepts, with their current estimates.
+  template <class Known, class Keep>
+  void gather(const Field<Known>& f, int x, int y, Keep keep) {
+    clear();
+    f.forEachWindowRow(x, y, f.radius(), [&](int yy, int x0, int x1) {
+      beginRow((yy - y) * f.knownStride());
+      f.forEachSpan(
+          yy, x0, x1,
+          [&](int a, int b) {
+            for (int xx = a; xx < b; ++xx) add((xx - x) * 4, f.known(xx, yy));
+          },
+          [&](int a, int b, std::int32_t slot) {
+            for (int xx = a; xx < b; ++xx) {
+              const std::int32_t s = slot + (xx - a);
+              if (keep(s)) add((xx - x) * 4, f.px(s));
+            }
+          });
+      endRow();
+    });
+  }
 
   int rows() const { return rows_; }
   int entries() const { return entries_; }

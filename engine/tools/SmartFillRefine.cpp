@@ -5,35 +5,14 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/tools/ParallelBands.h"
 #include "engine/tools/SmartFillPatch.h"
-#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel::SmartFill {
 
 namespace {
 
 constexpr std::int32_t kVoteBatch = 512;
-
-// The window of a hole pixel with every pixel inside the field: the known ones as they are,
-// the hole ones with their current estimates.
-template <class Known>
-void gatherWindow(const Field<Known>& f, int x, int y, PatchTarget& target) {
-  const int P = f.radius();
-  target.clear();
-  const int x0 = std::max(0, x - P), x1 = std::min(f.w(), x + P + 1);
-  for (int yy = std::max(0, y - P), y1 = std::min(f.h(), y + P + 1); yy < y1; ++yy) {
-    target.beginRow((yy - y) * f.knownStride());
-    f.forEachSpan(
-        yy, x0, x1,
-        [&](int a, int b) {
-          for (int xx = a; xx < b; ++xx) target.add((xx - x) * 4, f.known(xx, yy));
-        },
-        [&](int a, int b, std::int32_t slot) {
-          for (int xx = a; xx < b; ++xx) target.add((xx - x) * 4, f.px(slot + (xx - a)));
-        });
-    target.endRow();
-  }
-}
 
 // Improves the source of one hole pixel: its current source, then the sources its two
 // already-visited neighbours suggest, then random centres in windows that halve around the
@@ -42,7 +21,7 @@ template <class Known>
 void improveSource(Field<Known>& f, std::int32_t slot, int step, float distanceWeight,
                    PatchTarget& target, SeededRandom& random) {
   const int x = f.holeX(slot), y = f.holeY(slot);
-  gatherWindow(f, x, y, target);
+  target.gather(f, x, y, [](std::int32_t) { return true; });
   int bx = x + f.ox(slot), by = y + f.oy(slot);
   assert(f.isValid(bx, by));
   float bestCost = std::numeric_limits<float>::infinity();
@@ -79,33 +58,20 @@ void improveSource(Field<Known>& f, std::int32_t slot, int step, float distanceW
 // be done in parallel; only known colours are read.
 template <class Known>
 void vote(Field<Known>& f) {
-  const int P = f.radius();
-  const std::int32_t n = f.holeCount();
-  concurrentPerform(static_cast<std::size_t>((n + kVoteBatch - 1) / kVoteBatch),
-                    [&](std::size_t batch) {
-                      const std::int32_t first = static_cast<std::int32_t>(batch) * kVoteBatch;
-                      const std::int32_t last = std::min(n, first + kVoteBatch);
-                      for (std::int32_t q = first; q < last; ++q) {
-                        const int qx = f.holeX(q), qy = f.holeY(q);
-                        const int x0 = std::max(0, qx - P), x1 = std::min(f.w(), qx + P + 1);
-                        float sum[4] = {0, 0, 0, 0};
-                        int weight = 0;
-                        for (int yy = std::max(0, qy - P), y1 = std::min(f.h(), qy + P + 1);
-                             yy < y1; ++yy) {
-                          f.forEachSpan(
-                              yy, x0, x1, [](int, int) {},
-                              [&](int a, int b, std::int32_t slot) {
-                                for (std::int32_t p = slot; p < slot + (b - a); ++p) {
-                                  const Known* v = f.known(qx + f.ox(p), qy + f.oy(p));
-                                  for (int c = 0; c < 4; ++c) sum[c] += static_cast<float>(v[c]);
-                                  ++weight;
-                                }
-                              });
-                        }
-                        float* px = f.px(q);
-                        for (int c = 0; c < 4; ++c) px[c] = sum[c] / static_cast<float>(weight);
-                      }
-                    });
+  forEachBand(0, f.holeCount(), kVoteBatch, [&](std::int32_t first, std::int32_t last) {
+    for (std::int32_t q = first; q < last; ++q) {
+      const int qx = f.holeX(q), qy = f.holeY(q);
+      float sum[4] = {0, 0, 0, 0};
+      int weight = 0;
+      f.forEachWindowHolePixel(qx, qy, f.radius(), [&](int, int, std::int32_t p) {
+        const Known* v = f.known(qx + f.ox(p), qy + f.oy(p));
+        for (int c = 0; c < 4; ++c) sum[c] += static_cast<float>(v[c]);
+        ++weight;
+      });
+      float* px = f.px(q);
+      for (int c = 0; c < 4; ++c) px[c] = sum[c] / static_cast<float>(weight);
+    }
+  });
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "engine/tools/SmartFillField.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/SeededRandom.h"
+#include "engine/tools/SmartFillField.h"
 
 namespace lumatel::SmartFill {
 namespace {

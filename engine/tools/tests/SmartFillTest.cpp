@@ -1,5 +1,3 @@
-#include "engine/tools/SmartFill.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/SeededRandom.h"
+#include "engine/tools/SmartFill.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
@@ -54,7 +53,8 @@ double holeError(const RGBABuffer& filled, const RGBABuffer& truth, const Mask& 
   for (int y = 0; y < filled.height(); ++y) {
     for (int x = 0; x < filled.width(); ++x) {
       if (mask[static_cast<std::size_t>(y) * filled.width() + x] < 128) continue;
-      for (int c = 0; c < 4; ++c) sum += std::abs(filled.row(y)[x * 4 + c] - truth.row(y)[x * 4 + c]);
+      for (int c = 0; c < 4; ++c)
+        sum += std::abs(filled.row(y)[x * 4 + c] - truth.row(y)[x * 4 + c]);
       count += 4;
     }
   }
@@ -62,8 +62,11 @@ double holeError(const RGBABuffer& filled, const RGBABuffer& truth, const Mask& 
 }
 
 TEST(SmartFillTest, PeriodicTextureContinuesThroughTheHole) {
-  const RGBA8 palette[5] = {
-      {200, 40, 30, 255}, {20, 160, 60, 255}, {30, 50, 220, 255}, {240, 230, 20, 255}, {90, 90, 90, 255}};
+  const RGBA8 palette[5] = {{200, 40, 30, 255},
+                            {20, 160, 60, 255},
+                            {30, 50, 220, 255},
+                            {240, 230, 20, 255},
+                            {90, 90, 90, 255}};
   struct Case {
     const char* name;
     int width, height;
@@ -72,12 +75,15 @@ TEST(SmartFillTest, PeriodicTextureContinuesThroughTheHole) {
     double maxError;
   };
   const Case cases[] = {
-      {"vertical stripes", 72, 72,
-       [&](int x, int) { return palette[(x / 3) % 2 == 0 ? 0 : 3]; }, 28, 29, 14, 15, 1.0},
+      {"vertical stripes", 72, 72, [&](int x, int) { return palette[(x / 3) % 2 == 0 ? 0 : 3]; },
+       28, 29, 14, 15, 1.0},
       {"two-dimensional tile of 7 x 5", 80, 80,
        [&](int x, int y) { return palette[(x % 7 * 3 + y % 5 * 2) % 5]; }, 30, 33, 17, 13, 1.0},
-      {"diagonal bands", 80, 80, [&](int x, int y) { return palette[(x + 2 * y) / 4 % 3]; }, 31,
-       30, 16, 18, 1.0},
+      {"diagonal bands", 80, 80, [&](int x, int y) { return palette[(x + 2 * y) / 4 % 3]; }, 31, 30,
+       16, 18, 1.0},
+      // 210 x 200 = 42,000 hole pixels: filled at scale 2, then refined at full size.
+      {"tile of 7 x 5 at scale 2", 330, 320,
+       [&](int x, int y) { return palette[(x % 7 * 3 + y % 5 * 2) % 5]; }, 60, 60, 210, 200, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,14 +95,13 @@ TEST(SmartFillTest, PeriodicTextureContinuesThroughTheHole) {
       std::memset(buffer.row(y) + c.holeX * 4, 0, static_cast<std::size_t>(c.holeW) * 4);
     }
     const SmartFill::Report report = SmartFill::fill(buffer, mask, 4, 7);
-    EXPECT_EQ(report.filled, c.holeW * c.holeH);
-    EXPECT_EQ(report.scale, 1);
+    EXPECT_EQ(report.scale, c.holeW * c.holeH > 40000 ? 2 : 1);
+    // The large hole lies on even rows and columns, so it reduces to whole blocks.
+    EXPECT_EQ(report.filled, c.holeW * c.holeH / (report.scale * report.scale));
     EXPECT_GT(report.iterations, 0);
     EXPECT_LE(holeError(buffer, truth, mask), c.maxError);
-    printf("ERR %s %f %ld\n", c.name, holeError(buffer, truth, mask), (long)report.iterations);
   }
 }
-
 
 // A soft-edged disc: 255 inside radius r, falling to 0 over the next `soft` pixels.
 Mask discMask(int width, int height, double cx, double cy, double r, double soft) {
@@ -194,11 +199,17 @@ TEST(SmartFillTest, NoHoleOrNoRoomChangesNothing) {
   };
   Case cases[] = {
       {"empty mask", noise(40, 30, 1), Mask(40 * 30, 0), 4, {0, 1, 0}},
-      {"soft bytes below 128 only", noise(40, 30, 1), rectangleMask(40, 30, 5, 5, 20, 10, 127), 4,
+      {"soft bytes below 128 only",
+       noise(40, 30, 1),
+       rectangleMask(40, 30, 5, 5, 20, 10, 127),
+       4,
        {0, 1, 0}},
       {"picture 8 pixels wide", noise(8, 40, 1), rectangleMask(8, 40, 3, 10, 2, 2), 4, {0, 1, 0}},
       {"picture 8 pixels high", noise(40, 8, 1), rectangleMask(40, 8, 10, 3, 2, 2), 4, {0, 1, 0}},
-      {"hole leaving no whole patch", noise(20, 20, 1), rectangleMask(20, 20, 6, 6, 8, 8), 4,
+      {"hole leaving no whole patch",
+       noise(20, 20, 1),
+       rectangleMask(20, 20, 6, 6, 8, 8),
+       4,
        {0, 1, 0}},
   };
   for (Case& c : cases) {
@@ -237,9 +248,8 @@ TEST(SmartFillTest, WorkScaleKeepsTheFirstLevelNearFortyThousandPixels) {
     std::int64_t holePixels;
     int scale;
   };
-  const Case cases[] = {{1, 1},          {40000, 1},      {40001, 2},     {160003, 2},
-                        {160004, 3},     {360008, 3},     {360009, 4},    {1000000, 5},
-                        {24000000, 25}};
+  const Case cases[] = {{1, 1},      {40000, 1},  {40001, 2},   {160003, 2},   {160004, 3},
+                        {360008, 3}, {360009, 4}, {1000000, 5}, {24000000, 25}};
   for (const Case& c : cases) {
     EXPECT_EQ(SmartFill::workScale(c.holePixels), c.scale) << c.holePixels << " hole pixels";
   }
