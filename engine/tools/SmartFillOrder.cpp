@@ -26,96 +26,132 @@ class PriorityFill {
       : field_(field),
         random_(random),
         P_(field.radius()),
+        searchRadius_(
+            std::max(static_cast<int>(0.35 * std::max(field.w(), field.h())), 6 * field.radius())),
         target_(field.radius()),
+        remaining_(field.holeCount()),
         open_(static_cast<std::size_t>(field.holeCount()), 1),
         confidence_(open_.size(), 0.0f),
         priority_(open_.size(), -1.0f),
         delta_(open_.size(), kNoDelta) {}
 
   std::int64_t run() {
-    Field<Known>& f = field_;
-    std::int32_t remaining = f.holeCount();
-    const int searchRadius = std::max(static_cast<int>(0.35 * std::max(f.w(), f.h())), 6 * P_);
+    startFront();
+    std::int64_t passes = 0;
+    while (remaining_ > 0 && !front_.empty()) {
+      ++passes;
+      const std::int32_t chosen = takeTarget();
+      if (chosen < 0) break;
+      const int tx = field_.holeX(chosen), ty = field_.holeY(chosen);
+      int bx, by;
+      findSource(tx, ty, bx, by);
+      copyPatch(tx, ty, bx, by);
+      updateFront(tx, ty);
+    }
+    replaceInvalidSources();
+    return passes;
+  }
 
-    std::vector<std::int32_t> front;
+ private:
+  // The front: every hole pixel next to a known one, in ascending order, with its priority.
+  void startFront() {
+    const Field<Known>& f = field_;
     for (std::int32_t slot = 0; slot < f.holeCount(); ++slot) {
       if (touchesFilled(f.holeX(slot), f.holeY(slot))) {
-        front.push_back(slot);
+        front_.push_back(slot);
         priority_[slot] = priority(f.holeX(slot), f.holeY(slot));
       }
     }
+  }
 
-    std::int64_t passes = 0;
-    while (remaining > 0 && !front.empty()) {
-      ++passes;
-      std::int32_t chosen = -1;
-      for (std::size_t i = 0; i < front.size();) {
-        const std::int32_t slot = front[i];
-        if (!open_[slot]) {
-          front[i] = front.back();
-          front.pop_back();
-          continue;
-        }
-        if (chosen < 0 || priority_[slot] > priority_[chosen]) chosen = slot;
-        ++i;
+  // The first open front pixel of highest priority; entries filled meanwhile are dropped on
+  // the way (the last entry takes their place). -1 when none is left.
+  std::int32_t takeTarget() {
+    std::int32_t chosen = -1;
+    for (std::size_t i = 0; i < front_.size();) {
+      const std::int32_t slot = front_[i];
+      if (!open_[slot]) {
+        front_[i] = front_.back();
+        front_.pop_back();
+        continue;
       }
-      if (chosen < 0) break;
-      const int tx = f.holeX(chosen), ty = f.holeY(chosen);
-      // Compared: the target window's known and already filled pixels.
-      target_.gather(f, tx, ty, [&](std::int32_t slot) { return !open_[slot]; });
-
-      int bx, by;
-      f.validCentre(pick(), bx, by);
-      float bestCost = std::numeric_limits<float>::max();
-      const auto consider = [&](int cx, int cy) {
-        const float distance = 2.0f * static_cast<float>(std::abs(cx - tx) + std::abs(cy - ty));
-        if (target_.tryCandidate(f.known(cx, cy), distance, kAbandonAbove, bestCost)) {
-          bx = cx;
-          by = cy;
-        }
-      };
-      for (std::int64_t k = std::min(f.validCount(), kGlobalPicks); k > 0; --k) {
-        int cx, cy;
-        f.validCentre(pick(), cx, cy);
-        consider(cx, cy);
-      }
-      const std::uint64_t span = static_cast<std::uint64_t>(2 * searchRadius + 1);
-      for (int k = 0; k < kLocalPicks; ++k) {
-        const int cx = tx + static_cast<int>(random_.next() % span) - searchRadius;
-        const int cy = ty + static_cast<int>(random_.next() % span) - searchRadius;
-        if (f.isValid(cx, cy)) consider(cx, cy);
-      }
-      const std::int64_t area = static_cast<std::int64_t>(f.w()) * f.h();
-      const std::int64_t targetIndex = static_cast<std::int64_t>(ty) * f.w() + tx;
-      f.forEachWindowHolePixel(tx, ty, P_, [&](int, int, std::int32_t slot) {
-        if (delta_[slot] == kNoDelta) return;
-        const std::int64_t c = targetIndex + delta_[slot];
-        if (c < 0 || c >= area) return;
-        const int cx = static_cast<int>(c % f.w()), cy = static_cast<int>(c / f.w());
-        if (f.isValid(cx, cy)) consider(cx, cy);
-      });
-
-      const float confidence = std::clamp(windowConfidence(tx, ty), 0.05f, 1.0f);
-      const int dx = bx - tx, dy = by - ty;
-      const std::int64_t indexDelta = static_cast<std::int64_t>(dy) * f.w() + dx;
-      f.forEachWindowHolePixel(tx, ty, P_, [&](int qx, int qy, std::int32_t slot) {
-        if (!open_[slot]) return;
-        std::copy_n(f.known(qx + dx, qy + dy), 4, f.px(slot));
-        open_[slot] = 0;
-        confidence_[slot] = confidence;
-        delta_[slot] = indexDelta;
-        f.ox(slot) = dx;
-        f.oy(slot) = dy;
-        --remaining;
-      });
-
-      f.forEachWindowHolePixel(tx, ty, P_ + 1, [&](int qx, int qy, std::int32_t slot) {
-        if (!open_[slot] || !touchesFilled(qx, qy)) return;
-        if (priority_[slot] < 0) front.push_back(slot);
-        priority_[slot] = priority(qx, qy);
-      });
+      if (chosen < 0 || priority_[slot] > priority_[chosen]) chosen = slot;
+      ++i;
     }
+    return chosen;
+  }
 
+  // The valid centre whose patch best matches the target's filled pixels, nearness counting
+  // too: random centres from anywhere, random ones nearby, and those the sources of already
+  // filled neighbours point to.
+  void findSource(int tx, int ty, int& bx, int& by) {
+    const Field<Known>& f = field_;
+    target_.gather(f, tx, ty, [&](std::int32_t slot) { return !open_[slot]; });
+    f.validCentre(pick(), bx, by);
+    float bestCost = std::numeric_limits<float>::max();
+    const auto consider = [&](int cx, int cy) {
+      const float distance = 2.0f * static_cast<float>(std::abs(cx - tx) + std::abs(cy - ty));
+      if (target_.tryCandidate(f.known(cx, cy), distance, kAbandonAbove, bestCost)) {
+        bx = cx;
+        by = cy;
+      }
+    };
+    for (std::int64_t k = std::min(f.validCount(), kGlobalPicks); k > 0; --k) {
+      int cx, cy;
+      f.validCentre(pick(), cx, cy);
+      consider(cx, cy);
+    }
+    const int radius = searchRadius_;
+    const std::uint64_t span = static_cast<std::uint64_t>(2 * radius + 1);
+    for (int k = 0; k < kLocalPicks; ++k) {
+      const int cx = tx + static_cast<int>(random_.next() % span) - radius;
+      const int cy = ty + static_cast<int>(random_.next() % span) - radius;
+      if (f.isValid(cx, cy)) consider(cx, cy);
+    }
+    // Deltas are pixel-index differences, so a source near a row end may wrap to the next row.
+    const std::int64_t area = static_cast<std::int64_t>(f.w()) * f.h();
+    const std::int64_t targetIndex = static_cast<std::int64_t>(ty) * f.w() + tx;
+    f.forEachWindowHolePixel(tx, ty, P_, [&](int, int, std::int32_t slot) {
+      if (delta_[slot] == kNoDelta) return;
+      const std::int64_t c = targetIndex + delta_[slot];
+      if (c < 0 || c >= area) return;
+      const int cx = static_cast<int>(c % f.w()), cy = static_cast<int>(c / f.w());
+      if (f.isValid(cx, cy)) consider(cx, cy);
+    });
+  }
+
+  // Fills the target window's open pixels from the source patch around (bx, by).
+  void copyPatch(int tx, int ty, int bx, int by) {
+    Field<Known>& f = field_;
+    const float confidence = std::clamp(windowConfidence(tx, ty), 0.05f, 1.0f);
+    const int dx = bx - tx, dy = by - ty;
+    const std::int64_t indexDelta = static_cast<std::int64_t>(dy) * f.w() + dx;
+    f.forEachWindowHolePixel(tx, ty, P_, [&](int qx, int qy, std::int32_t slot) {
+      if (!open_[slot]) return;
+      std::copy_n(f.known(qx + dx, qy + dy), 4, f.px(slot));
+      open_[slot] = 0;
+      confidence_[slot] = confidence;
+      delta_[slot] = indexDelta;
+      f.ox(slot) = dx;
+      f.oy(slot) = dy;
+      --remaining_;
+    });
+  }
+
+  // Open pixels around the placed patch that now touch a filled one join the front (once)
+  // and get their priority anew.
+  void updateFront(int tx, int ty) {
+    field_.forEachWindowHolePixel(tx, ty, P_ + 1, [&](int qx, int qy, std::int32_t slot) {
+      if (!open_[slot] || !touchesFilled(qx, qy)) return;
+      if (priority_[slot] < 0) front_.push_back(slot);
+      priority_[slot] = priority(qx, qy);
+    });
+  }
+
+  // A filled pixel's source is a pixel of the source patch, not always a valid centre itself;
+  // the refinement needs one, so those get a random valid centre.
+  void replaceInvalidSources() {
+    Field<Known>& f = field_;
     for (std::int32_t slot = 0; slot < f.holeCount(); ++slot) {
       const int x = f.holeX(slot), y = f.holeY(slot);
       if (f.isValid(x + f.ox(slot), y + f.oy(slot))) continue;
@@ -124,10 +160,8 @@ class PriorityFill {
       f.ox(slot) = cx - x;
       f.oy(slot) = cy - y;
     }
-    return passes;
   }
 
- private:
   std::int64_t pick() {
     return static_cast<std::int64_t>(random_.next() %
                                      static_cast<std::uint64_t>(field_.validCount()));
@@ -196,7 +230,10 @@ class PriorityFill {
   Field<Known>& field_;
   SeededRandom& random_;
   const int P_;
+  const int searchRadius_;  // of the nearby random candidates
   PatchTarget target_;
+  std::int32_t remaining_;  // hole pixels still open
+  std::vector<std::int32_t> front_;
   std::vector<std::uint8_t> open_;
   std::vector<float> confidence_;
   std::vector<float> priority_;
