@@ -24,10 +24,11 @@ namespace adjust {
 inline constexpr int kTableSize = 1024;
 inline constexpr int kGradientSize = 256;
 
-// 0 below 0 and for NaN, 1 above 1.
+// 0 below 0 and for NaN, 1 above 1. Written as two selects, which compile to maxss/minss
+// without a branch.
 inline float clamp01(float v) {
-  if (!(v > 0)) return 0;
-  return v > 1 ? 1 : v;
+  const float low = v > 0 ? v : 0.0f;
+  return low < 1 ? low : 1.0f;
 }
 
 inline float luminance(float r, float g, float b) { return 0.3f * r + 0.59f * g + 0.11f * b; }

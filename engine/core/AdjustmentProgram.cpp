@@ -7,7 +7,6 @@
 
 #include "engine/core/ByteConversion.h"
 #include "engine/core/CurveTable.h"
-#include "engine/core/PixelLimits.h"
 #include "engine/core/StableSort.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -23,12 +22,10 @@ constexpr std::array<float, 256> kUnit = [] {
   return unit;
 }();
 
-// A channel back to a byte inside its alpha: clamp01(c) x alpha x 255 + 0.5, truncated.
+// A channel back to a byte inside its alpha: clamp01(c) x alpha x 255 + 0.5, truncated. With
+// alpha at most 1 the value lies in 0.5 ... 255.5, so the truncation is the byte itself.
 inline std::uint8_t toByte(float c, float alpha) {
-  const float t = adjust::clamp01(c) * alpha * 255 + 0.5f;
-  if (!(t > 0)) return 0;
-  if (t >= 255) return 255;
-  return static_cast<std::uint8_t>(t);
+  return static_cast<std::uint8_t>(static_cast<int>(adjust::clamp01(c) * alpha * 255 + 0.5f));
 }
 
 // One premultiplied pixel through a kernel: unpremultiplied (not clamped, so a colour byte
@@ -330,6 +327,53 @@ void adjustRow(const Kernel& kernel, const Opaque& opaque, const std::uint8_t* i
   }
 }
 
+// The formula kinds: a batch of pixels is unpremultiplied into three float arrays, adjusted
+// in one loop of the kernel alone (which the compiler can vectorise) and premultiplied back.
+// The arithmetic is adjustPixel's, so the bytes are the same.
+template <class Kernel>
+void adjustRowInBatches(const Kernel& kernel, const std::uint8_t* in, std::uint8_t* out,
+                        int width) {
+  constexpr int kBatch = 64;
+  float r[kBatch];
+  float g[kBatch];
+  float b[kBatch];
+  float alpha[kBatch];
+  std::uint8_t original[kBatch * 4];
+  for (int start = 0; start < width; start += kBatch) {
+    const int count = std::min(kBatch, width - start);
+    const std::uint8_t* source = in + 4 * start;
+    std::memcpy(original, source, static_cast<std::size_t>(count) * 4);
+    for (int i = 0; i < count; ++i) {
+      const std::uint8_t* p = original + 4 * i;
+      alpha[i] = kUnit[p[3]];
+      r[i] = kUnit[p[0]];
+      g[i] = kUnit[p[1]];
+      b[i] = kUnit[p[2]];
+      // Dividing by an alpha of 1 changes nothing; transparent pixels are adjusted as if
+      // opaque and then left as they were.
+      if (p[3] != 255 && p[3] != 0) {
+        r[i] /= alpha[i];
+        g[i] /= alpha[i];
+        b[i] /= alpha[i];
+      }
+    }
+    for (int i = 0; i < count; ++i) kernel(r[i], g[i], b[i]);
+    std::uint8_t* target = out + 4 * start;
+    for (int i = 0; i < count; ++i) {
+      const std::uint8_t* p = original + 4 * i;
+      std::uint8_t* q = target + 4 * i;
+      if (p[3] == 0) {
+        std::memcpy(q, p, 4);
+        continue;
+      }
+      q[0] = toByte(r[i], alpha[i]);
+      q[1] = toByte(g[i], alpha[i]);
+      q[2] = toByte(b[i], alpha[i]);
+      q[3] = p[3];
+    }
+  }
+}
+
 // Row bands of about 64K pixels, enough work per task to hide the scheduling.
 template <class RowBody>
 void forEachRow(int width, int height, const RowBody& body) {
@@ -379,16 +423,8 @@ void AdjustmentProgram::apply(const RGBABuffer& source, RGBABuffer& destination)
         adjustRow(kernel, opaque, source.row(y), destination.row(y), width);
       });
     } else {
-      const auto opaque = [&](const std::uint8_t* in, std::uint8_t* out) {
-        float r = kUnit[in[0]], g = kUnit[in[1]], b = kUnit[in[2]];
-        kernel(r, g, b);
-        out[0] = toByte(r, 1);
-        out[1] = toByte(g, 1);
-        out[2] = toByte(b, 1);
-        out[3] = 255;
-      };
       forEachRow(width, source.height(), [&](int y) {
-        adjustRow(kernel, opaque, source.row(y), destination.row(y), width);
+        adjustRowInBatches(kernel, source.row(y), destination.row(y), width);
       });
     }
   });

@@ -10,6 +10,7 @@
 
 #include "engine/core/AdjustmentKernels.h"
 #include "engine/core/AdjustmentSpec.h"
+#include "engine/core/PixelLimits.h"
 #include "engine/core/RGBA8.h"
 #include "engine/core/RGBABuffer.h"
 

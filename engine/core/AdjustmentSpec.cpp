@@ -1,28 +1,84 @@
 #include "engine/core/AdjustmentSpec.h"
 
+#include <type_traits>
+
 #include "platform/foundation/NamedEnum.h"
 
 namespace lumatel {
+namespace {
+
+// One list of stored keys serves writing and reading, so the two cannot drift apart; the
+// order is the field order, which is the order written.
+template <class Channel, class Visit>
+void visitFields(Channel& c, Visit&& visit) requires
+    std::is_same_v<std::remove_const_t<Channel>, LevelsChannel> {
+  visit("inBlack", c.inBlack);
+  visit("inWhite", c.inWhite);
+  visit("gamma", c.gamma);
+  visit("outBlack", c.outBlack);
+  visit("outWhite", c.outWhite);
+}
+
+template <class Spec, class Visit>
+void visitFields(Spec& s,
+                 Visit&& visit) requires std::is_same_v<std::remove_const_t<Spec>, AdjustmentSpec> {
+  visit("type", s.type);
+  visit("levels", s.levels);
+  visit("curves", s.curves);
+  visit("hue", s.hue);
+  visit("saturation", s.saturation);
+  visit("lightness", s.lightness);
+  visit("colorize", s.colorize);
+  visit("colorizeHue", s.colorizeHue);
+  visit("colorizeSaturation", s.colorizeSaturation);
+  visit("balance", s.balance);
+  visit("preserveLuminosity", s.preserveLuminosity);
+  visit("vibrance", s.vibrance);
+  visit("vibranceSaturation", s.vibranceSaturation);
+  visit("bw", s.bw);
+  visit("bwTint", s.bwTint);
+  visit("bwTintHue", s.bwTintHue);
+  visit("bwTintSaturation", s.bwTintSaturation);
+  visit("filterColor", s.filterColor);
+  visit("density", s.density);
+  visit("stops", s.stops);
+  visit("reverse", s.reverse);
+  visit("posterizeLevels", s.posterizeLevels);
+  visit("thresholdLevel", s.thresholdLevel);
+  visit("brightness", s.brightness);
+  visit("contrast", s.contrast);
+  visit("exposure", s.exposure);
+  visit("offset", s.offset);
+  visit("gammaCorrection", s.gammaCorrection);
+}
+
+// Every field through its codec; numbers that are not finite are refused.
+template <class Record>
+Json encodeFields(const Record& record) {
+  Json json = Json::object();
+  visitFields(record, [&](const char* key, const auto& value) { json[key] = encodeJson(value); });
+  return json;
+}
+
+// Every field required and type-checked; the first failure names its key.
+template <class Record>
+void decodeFields(const Json& json, Record& record) {
+  visitFields(record, [&](const char* key, auto& value) {
+    value = strictGet<std::remove_reference_t<decltype(value)>>(json, key);
+  });
+}
+
+}  // namespace
 
 bool LevelsChannel::isIdentity() const {
   return inBlack == 0 && inWhite == 1 && gamma == 1 && outBlack == 0 && outWhite == 1;
 }
 
-Json LevelsChannel::toJson() const {
-  return Json{{"inBlack", jsonNumber(inBlack)},
-              {"inWhite", jsonNumber(inWhite)},
-              {"gamma", jsonNumber(gamma)},
-              {"outBlack", jsonNumber(outBlack)},
-              {"outWhite", jsonNumber(outWhite)}};
-}
+Json LevelsChannel::toJson() const { return encodeFields(*this); }
 
 LevelsChannel LevelsChannel::fromJson(const Json& json) {
   LevelsChannel channel;
-  channel.inBlack = strictGet<double>(json, "inBlack");
-  channel.inWhite = strictGet<double>(json, "inWhite");
-  channel.gamma = strictGet<double>(json, "gamma");
-  channel.outBlack = strictGet<double>(json, "outBlack");
-  channel.outWhite = strictGet<double>(json, "outWhite");
+  decodeFields(json, channel);
   return channel;
 }
 
@@ -40,66 +96,11 @@ GradientStop GradientStop::fromJson(const Json& json) {
   return GradientStop(strictGet<double>(json, "position"), strictGet<RGBA>(json, "color"));
 }
 
-Json AdjustmentSpec::toJson() const {
-  return Json{{"type", encodeJson(type)},
-              {"levels", encodeJson(levels)},
-              {"curves", encodeJson(curves)},
-              {"hue", jsonNumber(hue)},
-              {"saturation", jsonNumber(saturation)},
-              {"lightness", jsonNumber(lightness)},
-              {"colorize", colorize},
-              {"colorizeHue", jsonNumber(colorizeHue)},
-              {"colorizeSaturation", jsonNumber(colorizeSaturation)},
-              {"balance", encodeJson(balance)},
-              {"preserveLuminosity", preserveLuminosity},
-              {"vibrance", jsonNumber(vibrance)},
-              {"vibranceSaturation", jsonNumber(vibranceSaturation)},
-              {"bw", encodeJson(bw)},
-              {"bwTint", bwTint},
-              {"bwTintHue", jsonNumber(bwTintHue)},
-              {"bwTintSaturation", jsonNumber(bwTintSaturation)},
-              {"filterColor", filterColor.toJson()},
-              {"density", jsonNumber(density)},
-              {"stops", encodeJson(stops)},
-              {"reverse", reverse},
-              {"posterizeLevels", posterizeLevels},
-              {"thresholdLevel", jsonNumber(thresholdLevel)},
-              {"brightness", jsonNumber(brightness)},
-              {"contrast", jsonNumber(contrast)},
-              {"exposure", jsonNumber(exposure)},
-              {"offset", jsonNumber(offset)},
-              {"gammaCorrection", jsonNumber(gammaCorrection)}};
-}
+Json AdjustmentSpec::toJson() const { return encodeFields(*this); }
 
 AdjustmentSpec AdjustmentSpec::fromJson(const Json& json) {
-  AdjustmentSpec spec(strictGet<AdjustmentType>(json, "type"));
-  spec.levels = strictGet<std::vector<LevelsChannel>>(json, "levels");
-  spec.curves = strictGet<std::vector<std::vector<CurvePoint>>>(json, "curves");
-  spec.hue = strictGet<double>(json, "hue");
-  spec.saturation = strictGet<double>(json, "saturation");
-  spec.lightness = strictGet<double>(json, "lightness");
-  spec.colorize = strictGet<bool>(json, "colorize");
-  spec.colorizeHue = strictGet<double>(json, "colorizeHue");
-  spec.colorizeSaturation = strictGet<double>(json, "colorizeSaturation");
-  spec.balance = strictGet<std::vector<std::vector<double>>>(json, "balance");
-  spec.preserveLuminosity = strictGet<bool>(json, "preserveLuminosity");
-  spec.vibrance = strictGet<double>(json, "vibrance");
-  spec.vibranceSaturation = strictGet<double>(json, "vibranceSaturation");
-  spec.bw = strictGet<std::vector<double>>(json, "bw");
-  spec.bwTint = strictGet<bool>(json, "bwTint");
-  spec.bwTintHue = strictGet<double>(json, "bwTintHue");
-  spec.bwTintSaturation = strictGet<double>(json, "bwTintSaturation");
-  spec.filterColor = strictGet<RGBA>(json, "filterColor");
-  spec.density = strictGet<double>(json, "density");
-  spec.stops = strictGet<std::vector<GradientStop>>(json, "stops");
-  spec.reverse = strictGet<bool>(json, "reverse");
-  spec.posterizeLevels = strictGet<std::int64_t>(json, "posterizeLevels");
-  spec.thresholdLevel = strictGet<double>(json, "thresholdLevel");
-  spec.brightness = strictGet<double>(json, "brightness");
-  spec.contrast = strictGet<double>(json, "contrast");
-  spec.exposure = strictGet<double>(json, "exposure");
-  spec.offset = strictGet<double>(json, "offset");
-  spec.gammaCorrection = strictGet<double>(json, "gammaCorrection");
+  AdjustmentSpec spec(AdjustmentType::levels);
+  decodeFields(json, spec);
   return spec;
 }
 
