@@ -1,8 +1,10 @@
 // Adjustment programs over a 6000 x 4000 picture, one benchmark per kind, on one thread and on
-// all cores, beside cv::LUT over the same bytes: the reference for the table kinds.
+// all cores, with cv::LUT over the same bytes as the reference for the table kinds.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -83,32 +85,70 @@ std::size_t threadsFor(const benchmark::State& state) {
   return state.range(0) == 1 ? 1 : maximumConcurrency();
 }
 
+// cv::LUT of one 256-entry byte table over every byte of the picture: the bytes the programs
+// read, written into the same destination, on the given number of OpenCV threads.
+class OpenCVLUT {
+ public:
+  explicit OpenCVLUT(std::size_t threads)
+      : previousThreads_(cv::getNumThreads()),
+        source_(picture().height(), picture().width(), CV_8UC4,
+                const_cast<std::uint8_t*>(picture().data())),
+        target_(picture().height(), picture().width(), CV_8UC4, destination().data()),
+        lut_(1, 256, CV_8U) {
+    cv::setNumThreads(static_cast<int>(threads));
+    for (int i = 0; i < 256; ++i) lut_.at<std::uint8_t>(i) = static_cast<std::uint8_t>(255 - i);
+  }
+  ~OpenCVLUT() { cv::setNumThreads(previousThreads_); }
+
+  void run() { cv::LUT(source_, lut_, target_); }
+
+ private:
+  int previousThreads_;
+  cv::Mat source_;
+  cv::Mat target_;
+  cv::Mat lut_;
+};
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The table kinds run cv::LUT right after every pass of their own, so both see the same load
+// on a shared machine; the benchmark's time is the program's alone, and the counters give
+// both rates and the ratio of the times (program / cv::LUT).
 void BM_Adjust(benchmark::State& state, AdjustmentType type) {
   const AdjustmentProgram program(workingSpec(type));
   const RGBABuffer& source = picture();
   RGBABuffer& target = destination();
-  ConcurrencyLimit limit(threadsFor(state));
+  const std::size_t threads = threadsFor(state);
+  ConcurrencyLimit limit(threads);
+  OpenCVLUT reference(threads);
+  double ownSeconds = 0;
+  double lutSeconds = 0;
   for (auto _ : state) {
-    program.apply(source, target);
-    benchmark::ClobberMemory();
+    const double seconds = secondsOf([&] { program.apply(source, target); });
+    state.SetIterationTime(seconds);
+    ownSeconds += seconds;
+    if (program.perChannel()) lutSeconds += secondsOf([&] { reference.run(); });
   }
   setRates(state);
+  if (program.perChannel()) {
+    const double pixels = static_cast<double>(picture().width()) * picture().height();
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["LUT_Mpx/s"] = passes * pixels / lutSeconds / 1e6;
+    state.counters["x_LUT_time"] = ownSeconds / lutSeconds;
+  }
 }
 
-// One 256-entry byte table over every byte of the picture, the same bytes the programs read.
 void BM_OpenCVLUT(benchmark::State& state) {
-  const int previous = cv::getNumThreads();
-  cv::setNumThreads(static_cast<int>(threadsFor(state)));
-  const cv::Mat source(picture().height(), picture().width(), CV_8UC4,
-                       const_cast<std::uint8_t*>(picture().data()));
-  cv::Mat target(picture().height(), picture().width(), CV_8UC4, destination().data());
-  cv::Mat lut(1, 256, CV_8U);
-  for (int i = 0; i < 256; ++i) lut.at<std::uint8_t>(i) = static_cast<std::uint8_t>(255 - i);
+  OpenCVLUT reference(threadsFor(state));
   for (auto _ : state) {
-    cv::LUT(source, lut, target);
+    reference.run();
     benchmark::ClobberMemory();
   }
-  cv::setNumThreads(previous);
   setRates(state);
 }
 BENCHMARK(BM_OpenCVLUT)
@@ -126,7 +166,7 @@ const bool registered = [] {
         ->Arg(0)
         ->ArgName("single")
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseManualTime();
   }
   return true;
 }();
