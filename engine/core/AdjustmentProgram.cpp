@@ -328,8 +328,8 @@ void adjustRow(const Kernel& kernel, const Opaque& opaque, const std::uint8_t* i
 }
 
 // The formula kinds: a batch of pixels is unpremultiplied into three float arrays, adjusted
-// in one loop of the kernel alone (which the compiler can vectorise) and premultiplied back.
-// The arithmetic is adjustPixel's, so the bytes are the same.
+// in a tight loop of the kernel alone and premultiplied back, so the pixel loop carries no
+// alpha cases. The arithmetic is adjustPixel's, so the bytes are the same.
 template <class Kernel>
 void adjustRowInBatches(const Kernel& kernel, const std::uint8_t* in, std::uint8_t* out,
                         int width) {
