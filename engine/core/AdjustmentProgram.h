@@ -65,7 +65,7 @@ class AdjustmentProgram {
   bool perChannel_ = false;
   std::vector<RGBf> gradient_;
 
-  // Which kernel serves the spec, chosen once.
+  // Which kernel serves these settings, chosen once.
   enum class Formula : std::uint8_t {
     identity,
     tables,
