@@ -65,7 +65,7 @@ Tile& TileSet::writable(int index) {
   return *slot;
 }
 
-void TileSet::freeze() {
+void TileSet::freeze() const {
   for (const TilePtr& tile : tiles_) {
     if (tile) tile->freeze();
   }

@@ -37,7 +37,7 @@ class TileSet {
   // replaced by an unfrozen copy, an unfrozen one is returned as it is.
   Tile& writable(int index);
   // Freezes every present tile.
-  void freeze();
+  void freeze() const;
 
   // The bytes of one canvas pixel; (0, 0, 0, 0) off the canvas or in an absent tile.
   RGBA8 pixel(std::int64_t x, std::int64_t y) const;
