@@ -79,6 +79,20 @@ T strictGet(const Json& object, std::string_view key) {
   }
 }
 
+// The value under `key` when the key is there and not null, decoded strictly (a value of the
+// wrong type throws); nothing when the key is missing or null.
+template <class T>
+std::optional<T> strictGetIfPresent(const Json& object, std::string_view key) {
+  const Json& record = requireObject(object, "a record");
+  const auto found = record.find(key);
+  if (found == record.end() || found->is_null()) return std::nullopt;
+  try {
+    return decodeJson<T>(*found);
+  } catch (const JsonDecodeError& error) {
+    throw JsonDecodeError("\"" + std::string(key) + "\": " + error.detail());
+  }
+}
+
 // The value under `key`, or `fallback` when the key is missing or its value does not decode.
 template <class T>
 T tolerantGet(const Json& object, std::string_view key, T fallback) {
