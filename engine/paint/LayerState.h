@@ -1,0 +1,28 @@
+// A layer as a value: its identity, settings and tile references (shared, never copied), as
+// history states and snapshots keep it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/BlendMode.h"
+#include "engine/core/Tile.h"
+#include "platform/foundation/Uuid.h"
+
+namespace lumatel {
+
+struct LayerState {
+  Uuid id;
+  std::string name;
+  double opacity = 1;
+  BlendMode blendMode = BlendMode::normal;
+  bool isVisible = true;
+  bool isLocked = false;
+  bool alphaLocked = false;
+  bool isClipping = false;
+  std::vector<TilePtr> tiles;  // one per grid cell; equal states hold the same tile objects
+
+  friend bool operator==(const LayerState&, const LayerState&) = default;
+};
+
+}  // namespace lumatel
