@@ -1,7 +1,9 @@
 #include "engine/paint/CoverageMask.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -37,12 +39,22 @@ int lastNonZero(const std::uint8_t* row, int count) {
 
 }  // namespace
 
-CoverageMask::CoverageMask(std::int64_t width, std::int64_t height) {
+CoverageMask::CoverageMask(std::int64_t width, std::int64_t height)
+    : CoverageMask(width, height, Uninitialized{}) {
+  if (size() != 0) std::memset(data(), 0, size());
+}
+
+CoverageMask::CoverageMask(std::int64_t width, std::int64_t height, Uninitialized) {
   checkPixelSize(width, height);
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
-  data_ = allocateZeroedPixels(size());
+  // From the heap rather than fresh mappings: a mask is made and dropped with every change
+  // of selection, and the heap hands the same pages back without faulting them in again.
+  data_.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size(), 1))));
+  if (!data_) throw std::bad_alloc();
 }
+
+void CoverageMask::Release::operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
 
 CoverageMask::CoverageMask(CoverageMask&& other) noexcept
     : width_(std::exchange(other.width_, 0)),
@@ -57,7 +69,7 @@ CoverageMask& CoverageMask::operator=(CoverageMask&& other) noexcept {
 }
 
 CoverageMask CoverageMask::copy() const {
-  CoverageMask out(width_, height_);
+  CoverageMask out(width_, height_, Uninitialized{});
   if (size() != 0) std::memcpy(out.data(), data(), size());
   return out;
 }

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/IRect.h"
-#include "engine/core/PixelMemory.h"
 
 namespace lumatel {
 
@@ -16,6 +16,9 @@ class CoverageMask {
   // width x height zero bytes; a side may be 0. Throws PixelSizeError for a negative size or
   // one beyond the engine's pixel limits.
   CoverageMask(std::int64_t width, std::int64_t height);
+  // Bytes left as the allocator gave them, for writers that set every byte.
+  struct Uninitialized {};
+  CoverageMask(std::int64_t width, std::int64_t height, Uninitialized);
   CoverageMask(CoverageMask&& other) noexcept;
   CoverageMask& operator=(CoverageMask&& other) noexcept;
   CoverageMask(const CoverageMask&) = delete;
@@ -41,7 +44,10 @@ class CoverageMask {
  private:
   int width_;
   int height_;
-  PixelMemory data_;
+  struct Release {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+  std::unique_ptr<std::uint8_t[], Release> data_;
 };
 
 }  // namespace lumatel

@@ -21,16 +21,11 @@ std::uint64_t roundedWord(double v) {
 }  // namespace
 
 Layer::Layer(std::string name, const TileGrid& grid, Uuid id)
-    : name(std::move(name)), id_(id), tiles_(grid) {}
+    : LayerSettings{std::move(name)}, id_(id), tiles_(grid) {}
 
 std::shared_ptr<Layer> Layer::restored(const LayerState& state, const TileGrid& grid) {
   auto layer = std::make_shared<Layer>(state.name, grid, state.id);
-  layer->opacity = state.opacity;
-  layer->blendMode = state.blendMode;
-  layer->isVisible = state.isVisible;
-  layer->isLocked = state.isLocked;
-  layer->alphaLocked = state.alphaLocked;
-  layer->isClipping = state.isClipping;
+  layer->settings() = state;
   layer->setTiles(state.tiles);
   return layer;
 }
@@ -96,7 +91,7 @@ std::optional<Image> Layer::thumbnail(int maxSide) const {
 }
 
 LayerState Layer::state() const {
-  return {id_, name, opacity, blendMode, isVisible, isLocked, alphaLocked, isClipping, tiles()};
+  return {settings(), id_, tiles()};
 }
 
 }  // namespace lumatel

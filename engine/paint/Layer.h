@@ -20,7 +20,7 @@
 
 namespace lumatel {
 
-class Layer {
+class Layer : public LayerSettings {
  public:
   // Opacity 1, normal, visible, unlocked, not clipping, every tile absent.
   Layer(std::string name, const TileGrid& grid, Uuid id = Uuid::random());
@@ -33,14 +33,9 @@ class Layer {
   const Uuid& id() const { return id_; }
   const TileGrid& grid() const { return tiles_.grid(); }
 
-  // The settings, free to change; the painting operations honour the locks.
-  std::string name;
-  double opacity = 1;
-  BlendMode blendMode = BlendMode::normal;
-  bool isVisible = true;
-  bool isLocked = false;
-  bool alphaLocked = false;
-  bool isClipping = false;
+  // The name, opacity, blend mode and flags are public fields, free to change.
+  LayerSettings& settings() { return *this; }
+  const LayerSettings& settings() const { return *this; }
 
   const std::vector<TilePtr>& tiles() const { return tiles_.tiles(); }
   const TileSet& tileSet() const { return tiles_; }

@@ -11,8 +11,9 @@
 
 namespace lumatel {
 
-struct LayerState {
-  Uuid id;
+// What a layer holds besides its identity and pixels; the painting operations honour the
+// locks.
+struct LayerSettings {
   std::string name;
   double opacity = 1;
   BlendMode blendMode = BlendMode::normal;
@@ -20,6 +21,12 @@ struct LayerState {
   bool isLocked = false;
   bool alphaLocked = false;
   bool isClipping = false;
+
+  friend bool operator==(const LayerSettings&, const LayerSettings&) = default;
+};
+
+struct LayerState : LayerSettings {
+  Uuid id;
   std::vector<TilePtr> tiles;  // one per grid cell; equal states hold the same tile objects
 
   friend bool operator==(const LayerState&, const LayerState&) = default;

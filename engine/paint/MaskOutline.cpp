@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/paint/RowBands.h"
+
 namespace lumatel {
 namespace {
 
@@ -133,27 +135,37 @@ std::optional<Path> traceOutline(const CoverageMask& mask, const IRect& bounds) 
   // The edge of a soft mask is drawn where it is half covered, as the edge of an antialiased
   // shape lies; a mask that is nowhere half covered is outlined around all it covers.
   const std::uint8_t threshold = anyAtLeast(mask, bounds, 128) ? 128 : 1;
-  BorderWalker walker(mask, bounds, threshold);
   const int left = static_cast<int>(bounds.x), right = static_cast<int>(bounds.maxX());
   const int top = static_cast<int>(bounds.y), bottom = static_cast<int>(bounds.maxY());
-  std::size_t corners = 0;
-  // Every polygon has horizontal borders, so scanning the borders between rows finds each one;
-  // the first border found of a polygon starts its walk.
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* above = y > top ? mask.row(y - 1) : nullptr;
-    const std::uint8_t* below = y < bottom ? mask.row(y) : nullptr;
-    for (int x = left; x < right; ++x) {
-      if (above != nullptr && below != nullptr && x + 8 <= right &&
-          std::memcmp(above + x, below + x, 8) == 0) {
-        x += 7;  // equal bytes on both sides: no border along these eight pixels
-        continue;
+  // Every polygon has horizontal borders, so the borders between rows find each one. They are
+  // gathered row by row in parallel; the walks that follow them share the visited bits and run
+  // in order.
+  std::vector<std::vector<int>> borders(static_cast<std::size_t>(bottom - top + 1));
+  forEachRowBand(bottom - top + 1, [&](int first, int end) {
+    for (int y = top + first; y < top + end; ++y) {
+      const std::uint8_t* above = y > top ? mask.row(y - 1) : nullptr;
+      const std::uint8_t* below = y < bottom ? mask.row(y) : nullptr;
+      std::vector<int>& found = borders[static_cast<std::size_t>(y - top)];
+      for (int x = left; x < right; ++x) {
+        if (above != nullptr && below != nullptr && x + 8 <= right &&
+            std::memcmp(above + x, below + x, 8) == 0) {
+          x += 7;  // equal bytes on both sides: no border along these eight pixels
+          continue;
+        }
+        const bool up = above != nullptr && above[x] >= threshold;
+        const bool down = below != nullptr && below[x] >= threshold;
+        if (up != down) found.push_back(x);
       }
-      const bool up = above != nullptr && above[x] >= threshold;
-      const bool down = below != nullptr && below[x] >= threshold;
-      if (up == down || walker.visited(x, y)) continue;
+    }
+  });
+  BorderWalker walker(mask, bounds, threshold);
+  std::size_t corners = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (const int x : borders[static_cast<std::size_t>(y - top)]) {
+      if (walker.visited(x, y)) continue;
       // The top border of an inside pixel runs east, the bottom border west.
-      const bool ok = down ? walker.walk(x, y, east, path, corners)
-                           : walker.walk(x + 1, y, west, path, corners);
+      const bool ok = walker.inside(x, y) ? walker.walk(x, y, east, path, corners)
+                                          : walker.walk(x + 1, y, west, path, corners);
       if (!ok) return std::nullopt;
     }
   }

@@ -77,7 +77,7 @@ SelectionPtr Selection::withTracedOutline(CoverageMask data) {
 }
 
 SelectionPtr Selection::all(std::int64_t width, std::int64_t height) {
-  CoverageMask data(width, height);
+  CoverageMask data(width, height, CoverageMask::Uninitialized{});
   const std::size_t rowBytes = static_cast<std::size_t>(data.width());
   forEachRowBand(data.height(), [&](int first, int end) {
     std::memset(data.row(first), 255, rowBytes * static_cast<std::size_t>(end - first));
@@ -90,12 +90,13 @@ SelectionPtr Selection::all(std::int64_t width, std::int64_t height) {
 
 CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int64_t height,
                                   bool antialias) {
-  CoverageMask mask(width, height);
-  if (mask.size() == 0 || path.isEmpty()) return mask;
+  if (path.isEmpty()) return CoverageMask(width, height);
+  CoverageMask mask(width, height, CoverageMask::Uninitialized{});
   const auto [firstRow, endRow] = rowsTouched(path.boundingBox(), mask.height());
-  // Each band of rows is filled through a context of its own, in parallel; the rasteriser
-  // works row by row, so the bands meet without a seam.
+  // Each band of rows is cleared and filled through a context of its own, in parallel; the
+  // rasteriser works row by row, so the bands meet without a seam.
   forEachRowBand(mask.height(), [&](int first, int end) {
+    std::memset(mask.row(first), 0, static_cast<std::size_t>(mask.width()) * (end - first));
     if (end <= firstRow || first >= endRow) return;
     auto context =
         BitmapContext::create(mask.row(first), mask.width(), end - first,
@@ -130,7 +131,7 @@ SelectionPtr Selection::fromMask(std::span<const std::uint8_t> mask, std::int64_
   if (width < 0 || height < 0) return nullptr;
   if (height != 0 && width > std::numeric_limits<std::int64_t>::max() / height) return nullptr;
   if (static_cast<std::uint64_t>(width * height) != mask.size()) return nullptr;
-  CoverageMask data(width, height);
+  CoverageMask data(width, height, CoverageMask::Uninitialized{});
   if (!mask.empty()) std::memcpy(data.data(), mask.data(), mask.size());
   return withTracedOutline(std::move(data));
 }
@@ -138,15 +139,21 @@ SelectionPtr Selection::fromMask(std::span<const std::uint8_t> mask, std::int64_
 SelectionPtr Selection::offsetBy(std::int64_t dx, std::int64_t dy) const {
   const std::int64_t w = width(), h = height();
   if (dx >= w || dx <= -w || dy >= h || dy <= -h) return nullptr;
-  CoverageMask moved(w, h);
+  CoverageMask moved(w, h, CoverageMask::Uninitialized{});
   const auto columns = static_cast<std::size_t>(w - std::abs(dx));
   const auto from = static_cast<std::size_t>(std::max<std::int64_t>(-dx, 0));
   const auto to = static_cast<std::size_t>(std::max<std::int64_t>(dx, 0));
   forEachRowBand(moved.height(), [&](int first, int end) {
     for (int y = first; y < end; ++y) {
+      std::uint8_t* row = moved.row(y);
       const std::int64_t source = y - dy;
-      if (source < 0 || source >= h) continue;
-      std::memcpy(moved.row(y) + to, data_.row(static_cast<int>(source)) + from, columns);
+      if (source < 0 || source >= h) {
+        std::memset(row, 0, static_cast<std::size_t>(w));
+        continue;
+      }
+      std::memset(row, 0, to);
+      std::memcpy(row + to, data_.row(static_cast<int>(source)) + from, columns);
+      std::memset(row + to + columns, 0, from);
     }
   });
   return unlessEmpty(std::move(moved), outline_.transformed(AffineTransform::translation(
@@ -154,7 +161,7 @@ SelectionPtr Selection::offsetBy(std::int64_t dx, std::int64_t dy) const {
 }
 
 SelectionPtr Selection::inverted() const {
-  CoverageMask flipped(width(), height());
+  CoverageMask flipped(width(), height(), CoverageMask::Uninitialized{});
   const std::size_t rowBytes = static_cast<std::size_t>(width());
   forEachRowBand(flipped.height(), [&](int first, int end) {
     const std::uint8_t* in = data_.row(first);
