@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/PixelLimits.h"
-#include "engine/paint/RowBands.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel {
 namespace {
@@ -87,10 +87,10 @@ IRect CoverageMask::bounds() const {
   struct Band {
     int minX, maxX, minY = -1, maxY = -1;
   };
-  const int bands = (height_ + kRowsPerBand - 1) / kRowsPerBand;
+  const int bands = (height_ + kMaskRowsPerBand - 1) / kMaskRowsPerBand;
   std::vector<Band> found(static_cast<std::size_t>(bands), Band{width_, -1});
-  forEachRowBand(height_, [&](int first, int end) {
-    Band& band = found[static_cast<std::size_t>(first / kRowsPerBand)];
+  forEachBand(0, height_, kMaskRowsPerBand, [&](int first, int end) {
+    Band& band = found[static_cast<std::size_t>(first / kMaskRowsPerBand)];
     for (int y = first; y < end; ++y) {
       const std::uint8_t* r = row(y);
       const int left = firstNonZero(r, width_);

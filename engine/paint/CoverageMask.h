@@ -11,6 +11,10 @@
 
 namespace lumatel {
 
+// Rows per task of the row-parallel loops over masks; fixed, so that no result depends on the
+// thread count.
+inline constexpr int kMaskRowsPerBand = 64;
+
 class CoverageMask {
  public:
   // width x height zero bytes; a side may be 0. Throws PixelSizeError for a negative size or

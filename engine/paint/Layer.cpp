@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "engine/core/OmbrelEngine.h"
-#include "engine/paint/RowBands.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel {
 namespace {
+
+constexpr int kThumbnailRowsPerBand = 64;
 
 // round(v) with halves away from zero as an unsigned word; negative and NaN values give 0.
 std::uint64_t roundedWord(double v) {
@@ -31,20 +33,6 @@ std::shared_ptr<Layer> Layer::restored(const LayerState& state, const TileGrid& 
 }
 
 void Layer::setTiles(std::vector<TilePtr> tiles) { tiles_ = TileSet(grid(), std::move(tiles)); }
-
-RGBA8 Layer::pixel(std::int64_t x, std::int64_t y) const {
-  if (x < 0 || y < 0 || x >= grid().width() || y >= grid().height()) return {0, 0, 0, 0};
-  const TilePtr& tile = tiles_.tile(grid().index(static_cast<int>(x), static_cast<int>(y)));
-  if (!tile) return {0, 0, 0, 0};
-  const std::uint8_t* p =
-      tile->row(static_cast<int>(y % kTileSize)) + static_cast<std::size_t>(x % kTileSize) * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
-
-bool Layer::isEmpty() const {
-  return std::all_of(tiles().begin(), tiles().end(),
-                     [](const TilePtr& tile) { return !tile || tile->isEmpty(); });
-}
 
 std::uint64_t Layer::fingerprint() const {
   using OmbrelEngine::fnvMix;
@@ -74,7 +62,7 @@ std::optional<Image> Layer::thumbnail(int maxSide) const {
   };
   std::vector<int> columns(static_cast<std::size_t>(out.width()));
   for (int x = 0; x < out.width(); ++x) columns[static_cast<std::size_t>(x)] = source(x, width);
-  forEachRowBand(out.height(), [&](int first, int end) {
+  forEachBand(0, out.height(), kThumbnailRowsPerBand, [&](int first, int end) {
     for (int y = first; y < end; ++y) {
       const int sy = source(y, height);
       std::uint8_t* row = out.row(y);
@@ -90,8 +78,6 @@ std::optional<Image> Layer::thumbnail(int maxSide) const {
   return out.makeCGImage();
 }
 
-LayerState Layer::state() const {
-  return {settings(), id_, tiles()};
-}
+LayerState Layer::state() const { return {settings(), id_, tiles()}; }
 
 }  // namespace lumatel

@@ -53,7 +53,7 @@ class Layer : public LayerSettings {
   void fillAll(const RGBA8& bytes) { tiles_.fillAll(bytes); }
 
   // The premultiplied bytes of a pixel; (0, 0, 0, 0) off the canvas and in absent tiles.
-  RGBA8 pixel(std::int64_t x, std::int64_t y) const;
+  RGBA8 pixel(std::int64_t x, std::int64_t y) const { return tiles_.pixel(x, y); }
   RGBABuffer toBuffer() const { return tiles_.toBuffer(); }
   // Replaces every tile by fresh ones cut from a canvas-sized buffer; tiles without a visible
   // pixel become absent. Throws PixelSizeError for a buffer of another size.
@@ -61,7 +61,7 @@ class Layer : public LayerSettings {
   // The smallest rectangle of pixels on the canvas whose alpha is not 0.
   std::optional<IRect> contentBounds() const { return tiles_.contentBounds(); }
   // True when no tile has an alpha byte other than 0, beyond the canvas edge included.
-  bool isEmpty() const;
+  bool isEmpty() const { return tiles_.isEmpty(); }
 
   // A digest of the visible pixels, the settings and the name.
   std::uint64_t fingerprint() const;

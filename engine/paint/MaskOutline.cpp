@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/paint/RowBands.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel {
 namespace {
@@ -141,7 +141,7 @@ std::optional<Path> traceOutline(const CoverageMask& mask, const IRect& bounds) 
   // gathered row by row in parallel; the walks that follow them share the visited bits and run
   // in order.
   std::vector<std::vector<int>> borders(static_cast<std::size_t>(bottom - top + 1));
-  forEachRowBand(bottom - top + 1, [&](int first, int end) {
+  forEachBand(0, bottom - top + 1, kMaskRowsPerBand, [&](int first, int end) {
     for (int y = top + first; y < top + end; ++y) {
       const std::uint8_t* above = y > top ? mask.row(y - 1) : nullptr;
       const std::uint8_t* below = y < bottom ? mask.row(y) : nullptr;

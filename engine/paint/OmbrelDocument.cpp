@@ -92,9 +92,7 @@ OmbrelDocument::State OmbrelDocument::captureState() {
   State state{grid_, {}, activeIndex_, selection_, dpi_};
   state.layers.reserve(layers_.size());
   for (const LayerPtr& layer : layers_) {
-    for (const TilePtr& tile : layer->tiles()) {
-      if (tile) tile->freeze();
-    }
+    layer->tileSet().freeze();
     state.layers.push_back(layer->state());
   }
   return state;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/paint/MaskOutline.h"
-#include "engine/paint/RowBands.h"
+#include "platform/dispatch/ParallelBands.h"
 #include "platform/graphics/BitmapContext.h"
 
 namespace lumatel {
@@ -17,7 +17,7 @@ namespace {
 // rounded to nearest: (p + 127) / 255 never meets a half for a product of two bytes.
 void combine(SelectionOp op, const CoverageMask& existing, CoverageMask& fresh) {
   const std::size_t width = static_cast<std::size_t>(fresh.width());
-  forEachRowBand(fresh.height(), [&](int first, int end) {
+  forEachBand(0, fresh.height(), kMaskRowsPerBand, [&](int first, int end) {
     const std::size_t begin = static_cast<std::size_t>(first) * width;
     const std::size_t stop = static_cast<std::size_t>(end) * width;
     const std::uint8_t* o = existing.data();
@@ -79,7 +79,7 @@ SelectionPtr Selection::withTracedOutline(CoverageMask data) {
 SelectionPtr Selection::all(std::int64_t width, std::int64_t height) {
   CoverageMask data(width, height, CoverageMask::Uninitialized{});
   const std::size_t rowBytes = static_cast<std::size_t>(data.width());
-  forEachRowBand(data.height(), [&](int first, int end) {
+  forEachBand(0, data.height(), kMaskRowsPerBand, [&](int first, int end) {
     std::memset(data.row(first), 255, rowBytes * static_cast<std::size_t>(end - first));
   });
   const IRect bounds = data.size() == 0 ? IRect::zero : IRect{0, 0, width, height};
@@ -95,7 +95,7 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
   const auto [firstRow, endRow] = rowsTouched(path.boundingBox(), mask.height());
   // Each band of rows is cleared and filled through a context of its own, in parallel; the
   // rasteriser works row by row, so the bands meet without a seam.
-  forEachRowBand(mask.height(), [&](int first, int end) {
+  forEachBand(0, mask.height(), kMaskRowsPerBand, [&](int first, int end) {
     std::memset(mask.row(first), 0, static_cast<std::size_t>(mask.width()) * (end - first));
     if (end <= firstRow || first >= endRow) return;
     auto context =
@@ -143,7 +143,7 @@ SelectionPtr Selection::offsetBy(std::int64_t dx, std::int64_t dy) const {
   const auto columns = static_cast<std::size_t>(w - std::abs(dx));
   const auto from = static_cast<std::size_t>(std::max<std::int64_t>(-dx, 0));
   const auto to = static_cast<std::size_t>(std::max<std::int64_t>(dx, 0));
-  forEachRowBand(moved.height(), [&](int first, int end) {
+  forEachBand(0, moved.height(), kMaskRowsPerBand, [&](int first, int end) {
     for (int y = first; y < end; ++y) {
       std::uint8_t* row = moved.row(y);
       const std::int64_t source = y - dy;
@@ -163,7 +163,7 @@ SelectionPtr Selection::offsetBy(std::int64_t dx, std::int64_t dy) const {
 SelectionPtr Selection::inverted() const {
   CoverageMask flipped(width(), height(), CoverageMask::Uninitialized{});
   const std::size_t rowBytes = static_cast<std::size_t>(width());
-  forEachRowBand(flipped.height(), [&](int first, int end) {
+  forEachBand(0, flipped.height(), kMaskRowsPerBand, [&](int first, int end) {
     const std::uint8_t* in = data_.row(first);
     std::uint8_t* out = flipped.row(first);
     const std::size_t count = rowBytes * static_cast<std::size_t>(end - first);

@@ -7,7 +7,7 @@
 
 #include "engine/core/IRect.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/tools/ParallelBands.h"
+#include "platform/dispatch/ParallelBands.h"
 #include "engine/tools/SmartFillField.h"
 #include "engine/tools/SmartFillOrder.h"
 #include "engine/tools/SmartFillRefine.h"

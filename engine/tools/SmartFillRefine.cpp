@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/tools/ParallelBands.h"
+#include "platform/dispatch/ParallelBands.h"
 #include "engine/tools/SmartFillPatch.h"
 
 namespace lumatel::SmartFill {
