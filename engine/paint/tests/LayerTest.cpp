@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/OmbrelEngine.h"
 #include "engine/core/PixelLimits.h"
 #include "engine/paint/Layer.h"
+#include "engine/paint/OmbrelDocument.h"
 #include "platform/graphics/QtInterop.h"
 
 namespace lumatel {
@@ -114,6 +116,27 @@ TEST(LayerTest, FingerprintsFollowPixelsSettingsAndName) {
   Layer other("Ink", TileGrid(300, 10), Uuid::random());
   Layer same("Ink", TileGrid(300, 10), Uuid::random());
   EXPECT_EQ(other.fingerprint(), same.fingerprint());
+}
+
+TEST(LayerTest, FingerprintMixesWordsInTheStoredOrder) {
+  // Tile 1 holds content, tile 0 is empty but present (and left out), settings as stored.
+  Layer layer("Ab", TileGrid(300, 10));
+  layer.writableTile(0);
+  layer.writableTile(1).pixels()[7] = 1;
+  layer.opacity = 0.25;
+  layer.blendMode = BlendMode::screen;
+  layer.isLocked = true;
+  const auto mix = [](std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  h = mix(h, 1);
+  h = mix(h, OmbrelEngine::fnv(layer.tiles()[1]->pixels(), kTileBytes));
+  for (std::uint64_t word : {250, 2, 1, 3, 6, 8, int{'A'}, int{'b'}}) h = mix(h, word);
+  EXPECT_EQ(layer.fingerprint(), h);
+
+  const OmbrelDocument document(300, 10, 72, {std::make_shared<Layer>("Ab", layer.grid())}, 0);
+  std::uint64_t d = mix(mix(0xcbf29ce484222325ull, 300), 10);
+  d = mix(d, document.layers()[0]->fingerprint());
+  EXPECT_EQ(document.fingerprint(), d);
 }
 
 TEST(LayerTest, ThumbnailsSampleThePixelUnderEachCentre) {
