@@ -26,4 +26,9 @@ inline std::uint64_t fnv(const void* bytes, std::size_t count) {
   return fnvAppend(kFnvOffsetBasis, bytes, count);
 }
 
+// One whole 64-bit word mixed into a hash: h <- (h xor v) x prime, wrapping around.
+inline std::uint64_t fnvMix(std::uint64_t hash, std::uint64_t value) {
+  return (hash ^ value) * kFnvPrime;
+}
+
 }  // namespace lumatel::OmbrelEngine

@@ -7,10 +7,10 @@
 
 #include "engine/core/IRect.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/tools/ParallelBands.h"
 #include "engine/tools/SmartFillField.h"
 #include "engine/tools/SmartFillOrder.h"
 #include "engine/tools/SmartFillRefine.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel::SmartFill {
 

@@ -1,6 +1,6 @@
 #include "engine/tools/SmartFillField.h"
 
-#include "engine/tools/ParallelBands.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel::SmartFill {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/tools/ParallelBands.h"
 #include "engine/tools/SmartFillPatch.h"
+#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel::SmartFill {
 

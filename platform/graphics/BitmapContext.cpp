@@ -2,11 +2,13 @@
 
 #include <QColorSpace>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
-#include <optional>
 #include <vector>
 
+#include "platform/graphics/ExactPixelMove.h"
 #include "platform/graphics/ImageImpl.h"
+#include "platform/graphics/PathImpl.h"
 #include "platform/graphics/QtInterop.h"
 
 namespace lumatel {
@@ -16,6 +18,11 @@ struct GraphicsState {
   InterpolationQuality interpolation = InterpolationQuality::high;
   bool antialias = true;
   double alpha = 1;
+  Color fill;
+  Color stroke;
+  double lineWidth = 1;
+  LineJoin lineJoin = LineJoin::miter;
+  LineCap lineCap = LineCap::butt;
 };
 
 struct BitmapContext::Impl {
@@ -24,6 +31,7 @@ struct BitmapContext::Impl {
   QPainter painter;
   GraphicsState state;
   std::vector<GraphicsState> saved;
+  QPainterPath currentPath;  // in memory coordinates, as it was mapped when added
 };
 
 std::unique_ptr<BitmapContext> BitmapContext::create(std::uint8_t* data, int width, int height,
@@ -39,9 +47,12 @@ std::unique_ptr<BitmapContext> BitmapContext::create(std::uint8_t* data, int wid
              format == BitmapFormat::rgba8Premultiplied ? QImage::Format_RGBA8888_Premultiplied
                                                         : QImage::Format_Grayscale8);
   if (impl->target.isNull()) return nullptr;
-  impl->target.setColorSpace(QColorSpace(QColorSpace::SRgb));
+  if (format == BitmapFormat::rgba8Premultiplied) {
+    impl->target.setColorSpace(QColorSpace(QColorSpace::SRgb));
+  }
   if (!impl->painter.begin(&impl->target)) return nullptr;
   impl->state.ctm = AffineTransform{1, 0, 0, -1, 0, static_cast<double>(height)};
+  impl->currentPath.setFillRule(Qt::WindingFill);
   return std::unique_ptr<BitmapContext>(new BitmapContext(std::move(impl)));
 }
 
@@ -79,54 +90,95 @@ void BitmapContext::setInterpolationQuality(InterpolationQuality quality) {
 void BitmapContext::setShouldAntialias(bool antialias) { impl_->state.antialias = antialias; }
 void BitmapContext::setAlpha(double alpha) { impl_->state.alpha = alpha; }
 
+void BitmapContext::setFillColor(const Color& color) { impl_->state.fill = color; }
+void BitmapContext::setGrayFillColor(double white, double alpha) {
+  impl_->state.fill = Color::gray(white, alpha);
+}
+void BitmapContext::setStrokeColor(const Color& color) { impl_->state.stroke = color; }
+void BitmapContext::setLineWidth(double width) { impl_->state.lineWidth = width; }
+void BitmapContext::setLineJoin(LineJoin join) { impl_->state.lineJoin = join; }
+void BitmapContext::setLineCap(LineCap cap) { impl_->state.lineCap = cap; }
+
 namespace {
 
-// When the transform from image pixels to memory maps pixels onto pixels (an integer
-// translation combined with flips or quarter turns), the image is composited pixel by pixel:
-// a painter would resample such moves and can shift them by a pixel. Rotations by multiples of
-// 90 degrees leave rounding dust in the sines and cosines, so entries within 1e-9 of a whole
-// number count as that number.
-std::optional<AffineTransform> exactPixelMove(const AffineTransform& m) {
-  const auto snap = [](double v, double& out) {
-    const double r = std::round(v);
-    if (std::fabs(v - r) > 1e-9) return false;
-    out = r;
-    return true;
-  };
-  AffineTransform s;
-  if (!snap(m.a, s.a) || !snap(m.b, s.b) || !snap(m.c, s.c) || !snap(m.d, s.d) ||
-      !snap(m.tx, s.tx) || !snap(m.ty, s.ty)) {
-    return std::nullopt;
-  }
-  const auto unit = [](double v) { return v == 1 || v == -1; };
-  const bool axisAligned = unit(s.a) && unit(s.d) && s.b == 0 && s.c == 0;
-  const bool quarterTurn = unit(s.b) && unit(s.c) && s.a == 0 && s.d == 0;
-  if (!axisAligned && !quarterTurn) return std::nullopt;
-  return s;
+double unitComponent(double v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
+
+QColor toQColor(const Color& color) {
+  return QColor::fromRgbF(
+      static_cast<float>(unitComponent(color.r)), static_cast<float>(unitComponent(color.g)),
+      static_cast<float>(unitComponent(color.b)), static_cast<float>(unitComponent(color.a)));
 }
 
-void compositeExactly(const QImage& source, const AffineTransform& m, QImage& target) {
-  const QImage pixels = source.format() == QImage::Format_RGBA8888_Premultiplied
-                            ? source
-                            : source.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-  const int width = target.width(), height = target.height();
-  for (int v = 0; v < pixels.height(); ++v) {
-    const uchar* row = pixels.constScanLine(v);
-    for (int u = 0; u < pixels.width(); ++u) {
-      // The centre of a source pixel lands on the centre of exactly one memory pixel.
-      const PointF centre = m.apply({u + 0.5, v + 0.5});
-      const int x = static_cast<int>(std::floor(centre.x)),
-                y = static_cast<int>(std::floor(centre.y));
-      if (x < 0 || y < 0 || x >= width || y >= height) continue;
-      const uchar* s = row + u * 4;
-      uchar* d = target.scanLine(y) + x * 4;
-      const int keep = 255 - s[3];
-      for (int c = 0; c < 4; ++c) d[c] = static_cast<uchar>(s[c] + (d[c] * keep + 127) / 255);
-    }
+Qt::PenJoinStyle toQt(LineJoin join) {
+  switch (join) {
+    case LineJoin::round:
+      return Qt::RoundJoin;
+    case LineJoin::bevel:
+      return Qt::BevelJoin;
+    case LineJoin::miter:
+      break;
   }
+  return Qt::MiterJoin;
+}
+
+Qt::PenCapStyle toQt(LineCap cap) {
+  switch (cap) {
+    case LineCap::round:
+      return Qt::RoundCap;
+    case LineCap::square:
+      return Qt::SquareCap;
+    case LineCap::butt:
+      break;
+  }
+  return Qt::FlatCap;
+}
+
+bool isAxisAligned(const AffineTransform& m) {
+  return std::fabs(m.b) <= 1e-12 * std::fabs(m.a) && std::fabs(m.c) <= 1e-12 * std::fabs(m.d);
 }
 
 }  // namespace
+
+void BitmapContext::addPath(const Path& path) {
+  impl_->currentPath.addPath(toQTransform(impl_->state.ctm).map(toQPainterPath(path)));
+  impl_->currentPath.setFillRule(Qt::WindingFill);
+}
+
+void BitmapContext::fillPath() {
+  QPainterPath path = std::exchange(impl_->currentPath, QPainterPath());
+  impl_->currentPath.setFillRule(Qt::WindingFill);
+  if (path.isEmpty()) return;
+  path.setFillRule(Qt::WindingFill);
+  QPainter& painter = impl_->painter;
+  painter.save();
+  painter.resetTransform();
+  painter.setRenderHint(QPainter::Antialiasing, impl_->state.antialias);
+  painter.setOpacity(unitComponent(impl_->state.alpha));
+  painter.fillPath(path, toQColor(impl_->state.fill));
+  painter.restore();
+}
+
+void BitmapContext::strokePath() {
+  const QPainterPath path = std::exchange(impl_->currentPath, QPainterPath());
+  impl_->currentPath.setFillRule(Qt::WindingFill);
+  const GraphicsState& state = impl_->state;
+  // A width of 0 would be Qt's one-pixel cosmetic pen, which strokes nothing here.
+  if (path.isEmpty() || !(state.lineWidth > 0) || !std::isfinite(state.lineWidth)) return;
+  const double det = state.ctm.determinant();
+  if (det == 0 || !std::isfinite(det)) return;
+  // The pen is laid out in user space, so the stroke's width follows the current transform.
+  const QTransform toMemory = toQTransform(state.ctm);
+  QPen pen(toQColor(state.stroke), state.lineWidth, Qt::SolidLine, toQt(state.lineCap),
+           toQt(state.lineJoin));
+  pen.setCosmetic(false);
+  QPainter& painter = impl_->painter;
+  painter.save();
+  painter.setWorldTransform(toMemory);
+  painter.setRenderHint(QPainter::Antialiasing, state.antialias);
+  painter.setOpacity(unitComponent(state.alpha));
+  painter.strokePath(toMemory.inverted().map(path), pen);
+  painter.restore();
+}
 
 void BitmapContext::drawImage(const Image& image, const RectF& rect) {
   if (image.isNull() || rect.isEmpty() || rect.isInfinite()) return;
@@ -137,24 +189,41 @@ void BitmapContext::drawImage(const Image& image, const RectF& rect) {
   }
   const RectF r = rect.standardized();
   // Image pixel (u, v), v counted down from its first row, lands at user
-  // (x + u * sx, maxY - v * sy): the first row at the rectangle's top.
-  const double sx = r.size.width / source.width();
-  const double sy = r.size.height / source.height();
-  const AffineTransform placement{sx, 0, 0, -sy, r.origin.x, r.origin.y + r.size.height};
-  const AffineTransform toMemory = placement.concatenating(impl_->state.ctm);
-  if (impl_->format == BitmapFormat::rgba8Premultiplied && impl_->state.alpha == 1) {
-    if (const auto exact = exactPixelMove(toMemory)) {
-      compositeExactly(source, *exact, impl_->target);
-      return;
+  // (x + u * sx, maxY - v * sy): the first row at the rectangle's maximum y.
+  const auto toMemory = [&](const QImage& pixels) {
+    const double sx = r.size.width / pixels.width();
+    const double sy = r.size.height / pixels.height();
+    const AffineTransform placement{sx, 0, 0, -sy, r.origin.x, r.origin.y + r.size.height};
+    return placement.concatenating(impl_->state.ctm);
+  };
+  AffineTransform m = toMemory(source);
+  if (impl_->state.interpolation == InterpolationQuality::high && isAxisAligned(m)) {
+    // Bilinear sampling alone would skip most pixels of a picture drawn much smaller; Qt's
+    // smooth scaling averages the area each destination pixel covers.
+    const auto reduced = [](double scale, int side) {
+      const double target = std::fabs(scale) * side;
+      return target < side ? std::max(1, static_cast<int>(std::lround(target))) : side;
+    };
+    const int w = reduced(m.a, source.width()), h = reduced(m.d, source.height());
+    if (w != source.width() || h != source.height()) {
+      const bool gray = image.isGray();
+      source = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (gray) source = source.convertToFormat(QImage::Format_Grayscale8);
+      m = toMemory(source);
+    }
+  }
+  if (impl_->state.alpha == 1) {
+    if (const auto exact = exactPixelMove(m)) {
+      if (compositeExactly(source, *exact, impl_->target)) return;
     }
   }
   QPainter& painter = impl_->painter;
   painter.save();
-  painter.setWorldTransform(toQTransform(toMemory));
+  painter.setWorldTransform(toQTransform(m));
   painter.setRenderHint(QPainter::SmoothPixmapTransform,
                         impl_->state.interpolation == InterpolationQuality::high);
   painter.setRenderHint(QPainter::Antialiasing, impl_->state.antialias);
-  painter.setOpacity(impl_->state.alpha);
+  painter.setOpacity(unitComponent(impl_->state.alpha));
   painter.drawImage(QPointF(0, 0), source);
   painter.restore();
 }

@@ -1,23 +1,29 @@
-// A drawing context over caller-owned pixel memory (RGBA8 premultiplied sRGB, or 8-bit grey).
+// A drawing context over caller-owned pixel memory (RGBA8 premultiplied sRGB, or 8-bit grey
+// without alpha).
 //
 // Coordinates follow the bottom-left convention of the drawing operations the engine was
 // designed with: a context of height H starts with the transform (1, 0, 0, -1, 0, H) from user
 // space to the rows of memory, so "translate by (0, H), scale by (1, -1)" turns user space into
 // row order, and an image drawn into a rectangle stands upright in it (its first row at the
-// rectangle's top). Drawing writes the memory directly; the memory must outlive the context.
+// rectangle's maximum y). Drawing writes the memory directly; the memory must outlive the
+// context.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 
 namespace lumatel {
 
 enum class BitmapFormat { rgba8Premultiplied, gray8 };
 enum class InterpolationQuality { none, high };
+enum class LineJoin { miter, round, bevel };
+enum class LineCap { butt, round, square };
 
 class BitmapContext {
  public:
@@ -39,7 +45,8 @@ class BitmapContext {
   void scaleBy(double sx, double sy);
   void rotateBy(double radians);
 
-  // Save and restore the transform, interpolation, antialiasing and alpha.
+  // Save and restore the graphics state: the transform, interpolation, antialiasing, alpha,
+  // colours and line settings. The current path is not part of it.
   void saveGState();
   void restoreGState();
 
@@ -47,8 +54,25 @@ class BitmapContext {
   void setShouldAntialias(bool antialias);
   void setAlpha(double alpha);
 
+  // Colours start opaque black; in a grey context an sRGB colour is drawn as its grey.
+  void setFillColor(const Color& color);
+  void setGrayFillColor(double white, double alpha);
+  void setStrokeColor(const Color& color);
+  // Widths that are not positive and finite make strokes draw nothing (there is no hairline).
+  void setLineWidth(double width);
+  void setLineJoin(LineJoin join);
+  void setLineCap(LineCap cap);
+
+  // Adds the path, mapped through the current transform, to the current path.
+  void addPath(const Path& path);
+  // Fill the current path with the non-zero winding rule, or stroke it centred on its
+  // outline with the line width in user space; both empty the current path.
+  void fillPath();
+  void strokePath();
+
   // Draws the image upright into a rectangle of user space, source over what is there. An image
-  // in another colour space is converted to sRGB first.
+  // in another colour space is converted to sRGB first. With high interpolation, a picture
+  // drawn smaller is first reduced by averaging the pixels each destination pixel covers.
   void drawImage(const Image& image, const RectF& rect);
 
   struct Impl;

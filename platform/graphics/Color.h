@@ -13,6 +13,11 @@ enum class ColorSpace { sRGB, deviceGray };
 struct Color {
   ColorSpace space = ColorSpace::sRGB;
   double r = 0, g = 0, b = 0, a = 1;
+
+  // A grey level in device grey: r, g and b all hold the level.
+  static constexpr Color gray(double white, double alpha) {
+    return Color{ColorSpace::deviceGray, white, white, white, alpha};
+  }
   friend bool operator==(const Color&, const Color&) = default;
 };
 

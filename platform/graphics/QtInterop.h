@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QTransform>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 
 namespace lumatel {
 
@@ -13,6 +15,11 @@ namespace lumatel {
 QImage toQImage(const Image& image);
 // A handle over a QImage (shared, implicitly copied on Qt's side only if it is written later).
 Image imageFromQImage(const QImage& image);
+
+// The path as Qt's (shared, not copied); it fills with the winding rule.
+const QPainterPath& toQPainterPath(const Path& path);
+// A path over Qt's, switched to the winding rule.
+Path pathFromQPainterPath(const QPainterPath& path);
 
 inline QTransform toQTransform(const AffineTransform& t) {
   return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);

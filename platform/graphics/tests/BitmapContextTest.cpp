@@ -122,6 +122,68 @@ TEST(BitmapContextTest, ARectangleLowInUserSpaceLandsInTheLastRows) {
   EXPECT_EQ(at(target, 0, 2)[3], 255);
 }
 
+TEST(BitmapContextTest, GrayImagesMoveExactlyIntoGrayContexts) {
+  // 3 x 2 grey picture, every byte different; drawn flipped left to right and shifted.
+  const Pixels source{10, 20, 30, 40, 50, 60};
+  const auto image = Image::fromGray8(source.data(), 3, 2, 3);
+  Pixels target(4 * 2, 7);
+  auto context = BitmapContext::create(target.data(), 4, 2, 4, BitmapFormat::gray8);
+  context->translateBy(0, 2);
+  context->scaleBy(1, -1);  // y down
+  context->translateBy(4, 0);
+  context->scaleBy(-1, 1);  // x mirrored: user x = 4 - memory x
+  context->translateBy(0, 2);
+  context->scaleBy(1, -1);  // upright again for the picture
+  context->drawImage(*image, RectF(0, 0, 3, 2));
+  context.reset();
+  EXPECT_EQ(target, (Pixels{7, 30, 20, 10, 7, 60, 50, 40}));
+}
+
+TEST(BitmapContextTest, InterpolationNoneSamplesNearestAndHighBlends) {
+  // A black and a white pixel stretched to four: nearest keeps two of each, high blends the
+  // middle two.
+  const Pixels source{0, 0, 0, 255, 255, 255, 255, 255};
+  const auto image = Image::fromRGBA8Premultiplied(source.data(), 2, 1, 8);
+  for (auto quality : {InterpolationQuality::none, InterpolationQuality::high}) {
+    Pixels target(4 * 4, 0);
+    auto context = BitmapContext::create(target.data(), 4, 1, 16, BitmapFormat::rgba8Premultiplied);
+    context->setInterpolationQuality(quality);
+    context->drawImage(*image, RectF(0, 0, 4, 1));
+    context.reset();
+    if (quality == InterpolationQuality::none) {
+      EXPECT_EQ(target[1 * 4], 0);
+      EXPECT_EQ(target[2 * 4], 255);
+    } else {
+      EXPECT_GT(target[1 * 4], 20);
+      EXPECT_LT(target[2 * 4], 235);
+    }
+    EXPECT_EQ(target[3], 255);
+  }
+}
+
+TEST(BitmapContextTest, HighQualityReductionAveragesEveryPixel) {
+  // Columns repeat white, black, black, black; a quarter-width reduction is a quarter grey.
+  // Sampling alone would land between the black columns and give black.
+  Pixels source(8 * 2 * 4, 0);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t v = x % 4 == 0 ? 255 : 0;
+      std::uint8_t* p = &source[(y * 8 + x) * 4];
+      p[0] = p[1] = p[2] = v;
+      p[3] = 255;
+    }
+  }
+  const auto image = Image::fromRGBA8Premultiplied(source.data(), 8, 2, 32);
+  Pixels target(2 * 2 * 4, 0);
+  auto context = BitmapContext::create(target.data(), 2, 2, 8, BitmapFormat::rgba8Premultiplied);
+  context->drawImage(*image, RectF(0, 0, 2, 2));
+  context.reset();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(target[i * 4], 64, 2) << "pixel " << i;
+    EXPECT_EQ(target[i * 4 + 3], 255) << "pixel " << i;
+  }
+}
+
 TEST(BitmapContextTest, RefusesMemoryThatCannotBackIt) {
   Pixels memory(16);
   EXPECT_EQ(BitmapContext::create(nullptr, 2, 2, 8, BitmapFormat::rgba8Premultiplied), nullptr);

@@ -1,0 +1,101 @@
+#include "platform/graphics/Path.h"
+
+#include "platform/graphics/PathImpl.h"
+#include "platform/graphics/QtInterop.h"
+
+namespace lumatel {
+
+Path::Path() : impl_(std::make_unique<Impl>()) {}
+Path::Path(const Path& other) : impl_(std::make_unique<Impl>(other.impl_->path)) {}
+// A moved-from path is left empty, never without storage.
+Path::Path(Path&& other) noexcept : impl_(std::exchange(other.impl_, std::make_unique<Impl>())) {}
+Path& Path::operator=(const Path& other) {
+  if (this != &other) impl_->path = other.impl_->path;
+  return *this;
+}
+Path& Path::operator=(Path&& other) noexcept {
+  std::swap(impl_, other.impl_);
+  return *this;
+}
+Path::~Path() = default;
+
+Path Path::rect(const RectF& rect) {
+  Path path;
+  path.addRect(rect);
+  return path;
+}
+
+Path Path::ellipse(const RectF& rect) {
+  Path path;
+  path.addEllipse(rect);
+  return path;
+}
+
+void Path::moveTo(PointF point) { impl_->path.moveTo(point.x, point.y); }
+void Path::lineTo(PointF point) { impl_->path.lineTo(point.x, point.y); }
+void Path::quadCurveTo(PointF control, PointF end) {
+  impl_->path.quadTo(control.x, control.y, end.x, end.y);
+}
+void Path::curveTo(PointF control1, PointF control2, PointF end) {
+  impl_->path.cubicTo(control1.x, control1.y, control2.x, control2.y, end.x, end.y);
+}
+void Path::closeSubpath() { impl_->path.closeSubpath(); }
+
+void Path::addLines(std::span<const PointF> points) {
+  if (points.size() < 2) return;
+  moveTo(points.front());
+  for (const PointF& point : points.subspan(1)) lineTo(point);
+  closeSubpath();
+}
+
+void Path::addRect(const RectF& rect) {
+  if (rect.isNull() || rect.isInfinite()) return;
+  const RectF r = rect.standardized();
+  QPainterPath& path = impl_->path;
+  path.moveTo(r.minX(), r.minY());
+  path.lineTo(r.maxX(), r.minY());
+  path.lineTo(r.maxX(), r.maxY());
+  path.lineTo(r.minX(), r.maxY());
+  path.closeSubpath();
+}
+
+void Path::addEllipse(const RectF& rect) {
+  if (rect.isNull() || rect.isInfinite()) return;
+  const RectF r = rect.standardized();
+  impl_->path.addEllipse(QRectF(r.minX(), r.minY(), r.width(), r.height()));
+}
+
+void Path::addPath(const Path& other, const AffineTransform& transform) {
+  if (transform.isIdentity()) {
+    impl_->path.addPath(other.impl_->path);
+  } else {
+    impl_->path.addPath(toQTransform(transform).map(other.impl_->path));
+  }
+  impl_->path.setFillRule(Qt::WindingFill);
+}
+
+Path Path::transformed(const AffineTransform& transform) const {
+  Path out;
+  out.impl_->path = toQTransform(transform).map(impl_->path);
+  out.impl_->path.setFillRule(Qt::WindingFill);
+  return out;
+}
+
+bool Path::isEmpty() const { return impl_->path.isEmpty(); }
+
+RectF Path::boundingBox() const {
+  if (impl_->path.isEmpty()) return RectF::null();
+  const QRectF box = impl_->path.boundingRect();
+  return RectF(box.x(), box.y(), box.width(), box.height());
+}
+
+const QPainterPath& toQPainterPath(const Path& path) { return path.impl().path; }
+
+Path pathFromQPainterPath(const QPainterPath& qpath) {
+  Path path;
+  path.impl().path = qpath;
+  path.impl().path.setFillRule(Qt::WindingFill);
+  return path;
+}
+
+}  // namespace lumatel
