@@ -12,7 +12,7 @@ constexpr std::string_view kKindNames[] = {"Pixel layer", "Adjustment layer", "F
 
 class Mixer {
  public:
-  void mix(std::uint64_t value) { h_ = (h_ ^ value) * OmbrelEngine::kFnvPrime; }
+  void mix(std::uint64_t value) { h_ = OmbrelEngine::fnvMix(h_, value); }
   void mixText(std::string_view text) {
     h_ = OmbrelEngine::fnvAppend(h_, text.data(), text.size());
   }
