@@ -144,6 +144,9 @@ DecodeResult decodeHeif(std::span<const std::uint8_t> bytes, int maxSide,
                         const PictureMemory& memory) {
   const Owned<heif_context> context(heif_context_alloc());
   if (!context) return {};
+  // Tiled pictures (as phones write them) decode their tiles side by side.
+  heif_context_set_max_decoding_threads(
+      context.get(), static_cast<int>(std::min<std::size_t>(maximumConcurrency(), 64)));
   if (!ok(heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(),
                                                      nullptr))) {
     return {};
@@ -207,6 +210,9 @@ std::optional<std::vector<std::uint8_t>> encodeHeif(const StraightPixels& pixels
   if (!ok(heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 0, 100)))) {
     return std::nullopt;
   }
+  // libheif asks x265 for its slow preset, which takes three times as long for files within
+  // two percent of the same size at the same fidelity. Encoders without presets ignore it.
+  heif_encoder_set_parameter_string(encoder.get(), "preset", "medium");
 
   heif_image* rawImage = nullptr;
   if (!ok(heif_image_create(

@@ -98,6 +98,12 @@ std::optional<std::vector<std::uint8_t>> encodeWithQt(const QImage& image, Writt
       writer.setQuality(*quality);
     }
   }
+  if (format == WrittenFormat::png) {
+    // zlib's level 3 (Qt counts tens): a photo's file comes out a few percent larger than at
+    // the default level, written about three times as fast.
+    constexpr int kPngCompression = 30;
+    writer.setCompression(kPngCompression);
+  }
   if (format == WrittenFormat::tiff) {
     // Qt's TIFF writer knows no compression (0) and LZW (1).
     const int compression = properties.tiffCompression.value_or(1);
