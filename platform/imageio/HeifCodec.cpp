@@ -12,6 +12,7 @@
 
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imageio/PictureStructure.h"
+#include "platform/imageio/RowBands.h"
 #include "platform/imageio/SrgbConversion.h"
 
 namespace lumatel::imageio {
@@ -30,17 +31,6 @@ template <typename T>
 using Owned = std::unique_ptr<T, HeifRelease>;
 
 bool ok(const heif_error& error) { return error.code == heif_error_Ok; }
-
-// Runs body(first, last) over bands of rows on the worker threads.
-template <typename Body>
-void forRowBands(int height, const Body& body) {
-  constexpr int kRowsPerBand = 32;
-  const std::size_t bands = static_cast<std::size_t>((height + kRowsPerBand - 1) / kRowsPerBand);
-  concurrentPerform(bands, [&](std::size_t band) {
-    const int first = static_cast<int>(band) * kRowsPerBand;
-    body(first, std::min(height, first + kRowsPerBand));
-  });
-}
 
 QColorSpace fromNclx(const heif_color_profile_nclx& nclx) {
   QColorSpace::TransferFunction transfer = QColorSpace::TransferFunction::SRgb;

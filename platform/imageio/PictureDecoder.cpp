@@ -33,8 +33,8 @@ const char* qtFormatName(PictureFormat format) {
   return "";
 }
 
-// Qt refuses to read pictures whose decoded form exceeds its allocation limit (a few hundred
-// megabytes, less than one 6000 × 6000 photo). Sizes are checked against the caller's ceiling
+// Qt refuses to read pictures whose decoded form exceeds its allocation limit (128 MB by
+// default, less than one 6000 × 6000 photo). Sizes are checked against the caller's ceiling
 // from the header first, so the limit is raised to hold the largest decoded form Qt makes of a
 // picture within that ceiling: four 32-bit floats a pixel. It is process-wide and only rises.
 void allowDecodingUpTo(int maxSide) {

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <cmath>
 
-#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/graphics/QtInterop.h"
 #include "platform/imageio/HeifCodec.h"
+#include "platform/imageio/RowBands.h"
 #include "platform/imageio/SrgbConversion.h"
 
 namespace lumatel::imageio {
@@ -49,13 +49,14 @@ bool everyPixelOpaque(const QImage& image) {
   }
   std::atomic<bool> opaque = true;
   const int width = image.width();
-  concurrentPerform(static_cast<std::size_t>(image.height()), [&](std::size_t y) {
-    if (!opaque.load(std::memory_order_relaxed)) return;
-    const uchar* row = image.constScanLine(static_cast<int>(y));
-    for (int x = 0; x < width; ++x) {
-      if (row[x * 4 + 3] != 255) {
-        opaque.store(false, std::memory_order_relaxed);
-        return;
+  forRowBands(image.height(), [&](int first, int last) {
+    for (int y = first; y < last && opaque.load(std::memory_order_relaxed); ++y) {
+      const uchar* row = image.constScanLine(y);
+      for (int x = 0; x < width; ++x) {
+        if (row[x * 4 + 3] != 255) {
+          opaque.store(false, std::memory_order_relaxed);
+          return;
+        }
       }
     }
   });
@@ -72,8 +73,8 @@ QImage writableView(const QImage& image, bool opaque) {
   }
   QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), format);
   view.setColorTable(image.colorTable());
-  view.setColorSpace(image.colorSpace().isValid() ? image.colorSpace()
-                                                  : QColorSpace(QColorSpace::SRgb));
+  // The pixels are sRGB by now; a grey picture carries no colour profile.
+  if (!view.isGrayscale()) view.setColorSpace(QColorSpace(QColorSpace::SRgb));
   return view;
 }
 
@@ -116,13 +117,16 @@ std::optional<std::vector<std::uint8_t>> encodeWithQt(const QImage& image, Writt
 
 std::optional<std::vector<std::uint8_t>> encodeHeic(const QImage& image,
                                                     const PictureProperties& properties) {
-  const QImage straight = image.format() == QImage::Format_RGBA8888
-                              ? image
-                              : image.convertToFormat(QImage::Format_RGBA8888);
+  // Opaque premultiplied bytes are their straight bytes already.
+  const bool opaque = everyPixelOpaque(image);
+  const QImage::Format format = image.format();
+  const bool straightAlready = format == QImage::Format_RGBA8888 ||
+                               format == QImage::Format_RGBX8888 ||
+                               (opaque && format == QImage::Format_RGBA8888_Premultiplied);
+  const QImage straight = straightAlready ? image : image.convertToFormat(QImage::Format_RGBA8888);
   if (straight.isNull()) return std::nullopt;
   const StraightPixels pixels{straight.constBits(), straight.width(), straight.height(),
-                              static_cast<std::size_t>(straight.bytesPerLine()),
-                              everyPixelOpaque(straight)};
+                              static_cast<std::size_t>(straight.bytesPerLine()), opaque};
   constexpr double kDefaultQuality = 0.75;
   const int quality =
       percentQuality(properties.lossyCompressionQuality.value_or(kDefaultQuality)).value();

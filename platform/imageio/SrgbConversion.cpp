@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imageio/RowBands.h"
 
 namespace lumatel::imageio {
 namespace {
@@ -15,17 +15,6 @@ using RowKernel = void (*)(const uchar* source, std::uint8_t* target, int width)
 inline std::uint8_t premultiplied(std::uint32_t c, std::uint32_t a) {
   const std::uint32_t x = c * a + 128;
   return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
-}
-
-void fromRgb32(const uchar* source, std::uint8_t* target, int width) {
-  const auto* pixels = reinterpret_cast<const std::uint32_t*>(source);
-  for (int x = 0; x < width; ++x) {
-    const std::uint32_t p = pixels[x];
-    target[x * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
-    target[x * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
-    target[x * 4 + 2] = static_cast<std::uint8_t>(p);
-    target[x * 4 + 3] = 255;
-  }
 }
 
 void fromArgb32(const uchar* source, std::uint8_t* target, int width) {
@@ -40,6 +29,7 @@ void fromArgb32(const uchar* source, std::uint8_t* target, int width) {
   }
 }
 
+// Also RGB32, whose alpha byte always holds 0xFF.
 void fromArgb32Premultiplied(const uchar* source, std::uint8_t* target, int width) {
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(source);
   for (int x = 0; x < width; ++x) {
@@ -68,10 +58,9 @@ void copied(const uchar* source, std::uint8_t* target, int width) {
 // The direct row conversion for the layouts Qt's readers usually give; others go through Qt.
 RowKernel kernelFor(QImage::Format format) {
   switch (format) {
-    case QImage::Format_RGB32:
-      return fromRgb32;
     case QImage::Format_ARGB32:
       return fromArgb32;
+    case QImage::Format_RGB32:
     case QImage::Format_ARGB32_Premultiplied:
       return fromArgb32Premultiplied;
     case QImage::Format_RGBA8888:
@@ -114,13 +103,9 @@ bool deliverPremultipliedSrgb(QImage image, const PictureMemory& memory) {
   const int width = image.width(), height = image.height();
   std::uint8_t* target = memory(width, height);
   if (target == nullptr) return false;
-  constexpr int kRowsPerBand = 32;
-  const std::size_t bands = static_cast<std::size_t>((height + kRowsPerBand - 1) / kRowsPerBand);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   const QImage& source = image;
-  concurrentPerform(bands, [&](std::size_t band) {
-    const int first = static_cast<int>(band) * kRowsPerBand;
-    const int last = std::min(height, first + kRowsPerBand);
+  forRowBands(height, [&](int first, int last) {
     for (int y = first; y < last; ++y) {
       kernel(source.constScanLine(y), target + static_cast<std::size_t>(y) * rowBytes, width);
     }

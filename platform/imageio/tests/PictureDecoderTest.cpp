@@ -284,27 +284,39 @@ TEST(PictureDecoderTest, RecordedResolutionIsRead) {
   }
 }
 
-// A HEIC of one colour whose colour box names the Display P3 primaries, as phones write them.
-Bytes displayP3Heic(const QColor& colour) {
+// A 16 × 16 HEIC of one colour written by libheif itself, with `bits` bits a sample and a
+// colour box naming the primaries, as cameras and phones write them.
+Bytes libheifFile(const QColor& colour, int bits, heif_color_primaries primaries) {
+  constexpr int kSide = 16;
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
   heif_encoder_set_lossy_quality(encoder, 95);
   heif_image* image = nullptr;
-  heif_image_create(16, 16, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-  heif_image_add_plane(image, heif_channel_interleaved, 16, 16, 8);
+  heif_image_create(kSide, kSide, heif_colorspace_RGB,
+                    bits > 8 ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB,
+                    &image);
+  heif_image_add_plane(image, heif_channel_interleaved, kSide, kSide, bits);
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) {
-      std::uint8_t* p = plane + y * stride + x * 3;
-      p[0] = static_cast<std::uint8_t>(colour.red());
-      p[1] = static_cast<std::uint8_t>(colour.green());
-      p[2] = static_cast<std::uint8_t>(colour.blue());
+  const int largest = (1 << bits) - 1;
+  for (int y = 0; y < kSide; ++y) {
+    std::uint8_t* row = plane + y * stride;
+    for (int x = 0; x < kSide; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const int byte = c == 0 ? colour.red() : c == 1 ? colour.green() : colour.blue();
+        const int value = (byte * largest + 127) / 255;
+        if (bits > 8) {
+          row[(x * 3 + c) * 2] = static_cast<std::uint8_t>(value);
+          row[(x * 3 + c) * 2 + 1] = static_cast<std::uint8_t>(value >> 8);
+        } else {
+          row[x * 3 + c] = static_cast<std::uint8_t>(value);
+        }
+      }
     }
   }
   heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
-  nclx->color_primaries = heif_color_primaries_SMPTE_EG_432_1;
+  nclx->color_primaries = primaries;
   nclx->transfer_characteristics = heif_transfer_characteristic_IEC_61966_2_1;
   nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
   nclx->full_range_flag = 1;
@@ -327,6 +339,15 @@ Bytes displayP3Heic(const QColor& colour) {
   heif_encoder_release(encoder);
   heif_context_free(context);
   return out;
+}
+
+TEST(PictureDecoderTest, HighBitDepthHeicComesOutRight) {
+  const QColor colour(200, 120, 40);
+  for (const int bits : {10, 12}) {
+    const Decoded d = decoded(libheifFile(colour, bits, heif_color_primaries_ITU_R_BT_709_5));
+    ASSERT_TRUE(d.ok()) << bits;
+    EXPECT_LE(colourDistance(d.pixel(8, 8), colour), 3) << bits << ": " << describe(d.pixel(8, 8));
+  }
 }
 
 TEST(PictureDecoderTest, EmbeddedProfilesAreConvertedToSrgb) {
@@ -359,7 +380,7 @@ TEST(PictureDecoderTest, EmbeddedProfilesAreConvertedToSrgb) {
     EXPECT_GT(colourDistance(got, stored), 10) << "the profile was ignored";
   }
   // The wider primaries put the stored red further out: in sRGB it is deeper still.
-  const Decoded heic = decoded(displayP3Heic(stored));
+  const Decoded heic = decoded(libheifFile(stored, 8, heif_color_primaries_SMPTE_EG_432_1));
   ASSERT_TRUE(heic.ok());
   const QColor expected =
       QColorSpace(QColorSpace::DisplayP3).transformationToColorSpace(QColorSpace::SRgb).map(stored);

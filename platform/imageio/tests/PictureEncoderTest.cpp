@@ -104,6 +104,19 @@ TEST(PictureEncoderTest, HeicKeepsOddAndTinySizes) {
   }
 }
 
+TEST(PictureEncoderTest, GreyImagesAreWritten) {
+  const std::vector<std::uint8_t> grey(16 * 8, 90);
+  const Image image = Image::fromGray8(grey.data(), 16, 8, 16).value();
+  for (const std::string_view type : {kJpegType, kPngType, kTiffType, kHeicType}) {
+    SCOPED_TRACE(std::string(type));
+    const std::optional<Bytes> bytes = encodePicture(image, type, {});
+    ASSERT_TRUE(bytes);
+    const Decoded d = decoded(*bytes);
+    ASSERT_TRUE(d.ok());
+    EXPECT_LE(colourDistance(d.pixel(5, 5), QColor(90, 90, 90)), 2) << describe(d.pixel(5, 5));
+  }
+}
+
 TEST(PictureEncoderTest, ShrinkingAveragesAreas) {
   // One white pixel in sixteen: an average gives a sixteenth of white, a sample gives all
   // or nothing.
