@@ -1,0 +1,132 @@
+// The body of one set of compositor kernels, compiled once per instruction set: the including
+// source defines LUMATEL_KERNEL_LANES (lanes per vector) and LUMATEL_KERNEL_TABLE (the name of
+// the Kernels it defines), includes every other header first, and then this one.
+#pragma once
+
+#include <bit>
+#include <cstring>
+
+#include "engine/core/BlendLanes.h"
+#include "engine/core/CompositorKernels.h"
+
+namespace lumatel::compositor {
+namespace {
+
+using blendlanes::kLanes;
+using blendlanes::LaneF;
+using blendlanes::LaneI;
+using blendlanes::LaneU;
+using Lanes = blendlanes::Pixel<LaneF>;
+
+static_assert(std::endian::native == std::endian::little,
+              "a pixel's red byte is read as the low byte of its 32-bit word");
+static_assert(kTileSize % kLanes == 0);
+
+LaneF loadLane(const float* p) {
+  LaneF v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void storeLane(float* p, LaneF v) { std::memcpy(p, &v, sizeof v); }
+
+Lanes loadPlanes(const float* planes, int i) {
+  return {loadLane(planes + i), loadLane(planes + kStripPixels + i),
+          loadLane(planes + 2 * kStripPixels + i), loadLane(planes + 3 * kStripPixels + i)};
+}
+
+void storePlanes(float* planes, int i, const Lanes& p) {
+  storeLane(planes + i, p.r);
+  storeLane(planes + kStripPixels + i, p.g);
+  storeLane(planes + 2 * kStripPixels + i, p.b);
+  storeLane(planes + 3 * kStripPixels + i, p.a);
+}
+
+LaneF channel(LaneU words, int shift) {
+  const LaneI bytes = __builtin_convertvector((words >> shift) & 0xFFu, LaneI);
+  return __builtin_convertvector(bytes, LaneF);
+}
+
+// kLanes premultiplied byte pixels, each byte × k.
+Lanes loadBytes(const std::uint8_t* source, int i, float k) {
+  LaneU words;
+  std::memcpy(&words, source + static_cast<std::size_t>(i) * 4, sizeof words);
+  return {channel(words, 0) * k, channel(words, 8) * k, channel(words, 16) * k,
+          channel(words, 24) * k};
+}
+
+// v = x × 255 + 0.5, clamped to 0...255 (a NaN lane to 0) and truncated.
+LaneI toByte(LaneF x) {
+  LaneF v = x * 255.0f + 0.5f;
+  v = blendlanes::select(v > 0.0f, v, blendlanes::splat<LaneF>(0.0f));
+  v = blendlanes::select(v < 255.0f, v, blendlanes::splat<LaneF>(255.0f));
+  return __builtin_convertvector(v, LaneI);
+}
+
+LaneU bits(LaneI bytes) { return __builtin_convertvector(bytes, LaneU); }
+
+void copyBytes(float* acc, const std::uint8_t* source, int count, float k) {
+  for (int i = 0; i < count; i += kLanes) storePlanes(acc, i, loadBytes(source, i, k));
+}
+
+template <BlendMode M, bool Atop, bool Tinted>
+void blendBytesLoop(float* acc, const std::uint8_t* source, int count, float k, const Tint& tint) {
+  for (int i = 0; i < count; i += kLanes) {
+    Lanes s = loadBytes(source, i, k);
+    if constexpr (Tinted) s = blendlanes::tinted(s, tint.red, tint.green, tint.blue, tint.strength);
+    storePlanes(acc, i, blendlanes::composite<M, Atop>(loadPlanes(acc, i), s));
+  }
+}
+
+void blendBytes(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
+                bool atop, const Tint* tint) {
+  const Tint none;
+  blendlanes::withMode(mode, [&](auto m) {
+    constexpr BlendMode M = decltype(m)::value;
+    if (atop) {
+      if (tint) return blendBytesLoop<M, true, true>(acc, source, count, k, *tint);
+      return blendBytesLoop<M, true, false>(acc, source, count, k, none);
+    }
+    if (tint) return blendBytesLoop<M, false, true>(acc, source, count, k, *tint);
+    return blendBytesLoop<M, false, false>(acc, source, count, k, none);
+  });
+}
+
+Lanes scaledPlanes(const float* source, int i, float o) {
+  const Lanes p = loadPlanes(source, i);
+  return {p.r * o, p.g * o, p.b * o, p.a * o};
+}
+
+void copyPlanes(float* acc, const float* source, int count, float o) {
+  for (int i = 0; i < count; i += kLanes) storePlanes(acc, i, scaledPlanes(source, i, o));
+}
+
+void blendPlanes(float* acc, const float* source, int count, float o, BlendMode mode) {
+  blendlanes::withMode(mode, [&](auto m) {
+    for (int i = 0; i < count; i += kLanes) {
+      storePlanes(acc, i,
+                  blendlanes::composite<decltype(m)::value, false>(loadPlanes(acc, i),
+                                                                   scaledPlanes(source, i, o)));
+    }
+  });
+}
+
+void store(std::uint8_t* out, const float* acc, int count) {
+  for (int i = 0; i < count; i += kLanes) {
+    const Lanes p = loadPlanes(acc, i);
+    const LaneI a = toByte(p.a);
+    const LaneI r = toByte(p.r), g = toByte(p.g), b = toByte(p.b);
+    const LaneU words = bits(blendlanes::select(r > a, a, r)) |
+                        (bits(blendlanes::select(g > a, a, g)) << 8) |
+                        (bits(blendlanes::select(b > a, a, b)) << 16) | (bits(a) << 24);
+    std::memcpy(out + static_cast<std::size_t>(i) * 4, &words, sizeof words);
+  }
+}
+
+}  // namespace
+
+extern const Kernels LUMATEL_KERNEL_TABLE;
+const Kernels LUMATEL_KERNEL_TABLE{LUMATEL_KERNEL_NAME, &copyBytes,   &blendBytes,
+                                   &copyPlanes,         &blendPlanes, &store};
+
+}  // namespace lumatel::compositor
