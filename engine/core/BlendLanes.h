@@ -39,6 +39,7 @@ inline constexpr int kLanes = LUMATEL_KERNEL_LANES;
 typedef float LaneF __attribute__((vector_size(kLanes * 4)));
 typedef std::int32_t LaneI __attribute__((vector_size(kLanes * 4)));
 typedef std::uint32_t LaneU __attribute__((vector_size(kLanes * 4)));
+typedef std::uint8_t LaneBytes __attribute__((vector_size(kLanes * 4)));
 typedef float Quad __attribute__((vector_size(16)));
 
 template <>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/BlendMode.h"
@@ -22,6 +23,16 @@ struct Tint {
 };
 
 struct CompositeInput {
+  CompositeInput() = default;
+  CompositeInput(std::vector<TilePtr> tiles, float opacity, BlendMode mode, bool clipping,
+                 bool visible, std::optional<Tint> tint = std::nullopt)
+      : tiles(std::move(tiles)),
+        opacity(opacity),
+        mode(mode),
+        clipping(clipping),
+        visible(visible),
+        tint(tint) {}
+
   // One entry per tile index of the canvas grid; an absent entry is a transparent tile.
   // Shared with the layer and only read by the compositor.
   std::vector<TilePtr> tiles;

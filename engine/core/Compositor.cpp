@@ -68,62 +68,129 @@ void drawStrip(const Kernels& kernels, float* strip, const Tile& tile, int offse
   kernels.blendBytes(strip, source, count, k, mode, atop, tint ? &*tint : nullptr);
 }
 
-// The whole stack drawn onto the accumulator strip of `count` pixels from pixel `offset` on.
-// The order of inputs and groups is the same for every strip of a tile.
-void compositeStrip(const Kernels& kernels, Scratch& s, int index,
-                    std::span<const CompositeInput> layers, int offset, int count) {
-  bool accEmpty = true;
+// Calls body(base, first member, end of members) for every base of the stack that is drawn at
+// the tile index, bottom first; the members are the clipping inputs directly above the base,
+// drawn or not.
+template <class Body>
+void forEachDrawnBase(std::span<const CompositeInput> layers, int index, Body&& body) {
   for (std::size_t i = 0; i < layers.size();) {
-    const CompositeInput& base = layers[i];
     const std::size_t groupBegin = i + 1;
     std::size_t groupEnd = groupBegin;
     while (groupEnd < layers.size() && layers[groupEnd].clipping) ++groupEnd;
+    if (drawable(layers[i], index)) body(layers[i], groupBegin, groupEnd);
     i = groupEnd;
-    if (!drawable(base, index)) continue;
-    const Tile& baseTile = *base.tiles[static_cast<std::size_t>(index)];
-
-    std::size_t member = groupBegin;
-    while (member < groupEnd && !drawable(layers[member], index)) ++member;
-    if (member == groupEnd) {
-      drawStrip(kernels, s.acc, baseTile, offset, count, base.opacity, base.mode, false, base.tint,
-                accEmpty);
-    } else {
-      // The base goes into the group unblended at full opacity; members mix with it and with
-      // the members below them, atop, so the group keeps the base's alpha.
-      drawStrip(kernels, s.group, baseTile, offset, count, 1.0f, BlendMode::normal, false,
-                base.tint, true);
-      for (; member < groupEnd; ++member) {
-        const CompositeInput& input = layers[member];
-        if (!drawable(input, index)) continue;
-        drawStrip(kernels, s.group, *input.tiles[static_cast<std::size_t>(index)], offset, count,
-                  input.opacity, input.mode, true, input.tint, false);
-      }
-      if (accEmpty) {
-        kernels.copyPlanes(s.acc, s.group, count, base.opacity);
-      } else {
-        kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode);
-      }
-    }
-    accEmpty = false;
   }
 }
 
-bool anyBaseDrawn(std::span<const CompositeInput> layers, int index) {
-  for (std::size_t i = 0; i < layers.size(); ++i) {
-    if ((i == 0 || !layers[i].clipping) && drawable(layers[i], index)) return true;
+std::size_t firstDrawnMember(std::span<const CompositeInput> layers, int index, std::size_t begin,
+                             std::size_t end) {
+  while (begin < end && !drawable(layers[begin], index)) ++begin;
+  return begin;
+}
+
+// Consecutive inputs in normal mode without group or tint, gathered so that the kernel draws
+// them in one pass over the accumulator.
+class NormalRun {
+ public:
+  static bool accepts(const CompositeInput& input) {
+    const float k = input.opacity / 255.0f;
+    return input.mode == BlendMode::normal && !input.tint && k > 0.0f && k - k == 0.0f;
   }
-  return false;
+  void add(const std::uint8_t* source, float opacity) {
+    sources_[size_] = source;
+    k_[size_] = opacity / 255.0f;
+    ++size_;
+  }
+  bool full() const { return size_ == kCapacity; }
+  void draw(const Kernels& kernels, float* acc, int count) {
+    if (size_ > 0) kernels.normalOverRun(acc, sources_, k_, size_, count);
+    size_ = 0;
+  }
+
+ private:
+  static constexpr int kCapacity = 32;
+  const std::uint8_t* sources_[kCapacity];
+  float k_[kCapacity];
+  int size_ = 0;
+};
+
+// The whole stack drawn onto the accumulator strip of `count` pixels from pixel `offset` on.
+void compositeStrip(const Kernels& kernels, Scratch& s, int index,
+                    std::span<const CompositeInput> layers, int offset, int count) {
+  bool accEmpty = true;
+  NormalRun run;
+  forEachDrawnBase(
+      layers, index, [&](const CompositeInput& base, std::size_t begin, std::size_t end) {
+        const Tile& baseTile = *base.tiles[static_cast<std::size_t>(index)];
+        std::size_t member = firstDrawnMember(layers, index, begin, end);
+        if (member == end && !accEmpty && NormalRun::accepts(base)) {
+          run.add(baseTile.pixels() + static_cast<std::size_t>(offset) * 4, base.opacity);
+          if (run.full()) run.draw(kernels, s.acc, count);
+          return;
+        }
+        run.draw(kernels, s.acc, count);
+        if (member == end) {
+          drawStrip(kernels, s.acc, baseTile, offset, count, base.opacity, base.mode, false,
+                    base.tint, accEmpty);
+        } else {
+          // The base goes into the group unblended at full opacity; members mix with it and with
+          // the members below them, atop, so the group keeps the base's alpha.
+          drawStrip(kernels, s.group, baseTile, offset, count, 1.0f, BlendMode::normal, false,
+                    base.tint, true);
+          for (; member < end; ++member) {
+            const CompositeInput& input = layers[member];
+            if (!drawable(input, index)) continue;
+            drawStrip(kernels, s.group, *input.tiles[static_cast<std::size_t>(index)], offset,
+                      count, input.opacity, input.mode, true, input.tint, false);
+          }
+          if (accEmpty) {
+            kernels.copyPlanes(s.acc, s.group, count, base.opacity);
+          } else {
+            kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode);
+          }
+        }
+        accEmpty = false;
+      });
+  run.draw(kernels, s.acc, count);
+}
+
+// What the stack comes to at a tile index before any pixel is read: nothing drawn, one input
+// whose bytes come out unchanged (but for colour above alpha), or real compositing.
+struct TileShape {
+  int drawnBases = 0;
+  const Tile* lone = nullptr;
+};
+
+TileShape shapeOf(std::span<const CompositeInput> layers, int index) {
+  TileShape shape;
+  forEachDrawnBase(layers, index,
+                   [&](const CompositeInput& base, std::size_t begin, std::size_t end) {
+                     if (++shape.drawnBases > 1) return;
+                     if (base.opacity == 1.0f && !base.tint &&
+                         firstDrawnMember(layers, index, begin, end) == end) {
+                       shape.lone = base.tiles[static_cast<std::size_t>(index)].get();
+                     }
+                   });
+  if (shape.drawnBases != 1) shape.lone = nullptr;
+  return shape;
 }
 
 // The first `rows` rows of a tile of the stack, 256 pixels each, written to rows of `out`
 // that lie `stride` bytes apart.
 void compositeRows(int index, std::span<const CompositeInput> layers, std::uint8_t* out,
                    std::size_t stride, int rows) {
-  if (!anyBaseDrawn(layers, index)) {
-    for (int y = 0; y < rows; ++y) std::memset(out + y * stride, 0, kTileRowBytes);
+  const TileShape shape = shapeOf(layers, index);
+  const Kernels& kernels = compositor::kernels();
+  if (shape.drawnBases == 0 || shape.lone) {
+    for (int y = 0; y < rows; ++y) {
+      if (shape.lone) {
+        kernels.storeCapped(out + y * stride, shape.lone->row(y), kTileSize);
+      } else {
+        std::memset(out + y * stride, 0, kTileRowBytes);
+      }
+    }
     return;
   }
-  const Kernels& kernels = compositor::kernels();
   Scratch& s = scratch();
   const int pixels = rows * kTileSize;
   for (int offset = 0; offset < pixels; offset += kStripPixels) {

@@ -13,6 +13,7 @@ namespace lumatel::compositor {
 namespace {
 
 using blendlanes::kLanes;
+using blendlanes::LaneBytes;
 using blendlanes::LaneF;
 using blendlanes::LaneI;
 using blendlanes::LaneU;
@@ -42,17 +43,20 @@ void storePlanes(float* planes, int i, const Lanes& p) {
   storeLane(planes + 3 * kStripPixels + i, p.a);
 }
 
-LaneF channel(LaneU words, int shift) {
-  const LaneI bytes = __builtin_convertvector((words >> shift) & 0xFFu, LaneI);
-  return __builtin_convertvector(bytes, LaneF);
+LaneF toFloat(LaneU bytes) {
+  return __builtin_convertvector(__builtin_convertvector(bytes, LaneI), LaneF);
 }
 
 // kLanes premultiplied byte pixels, each byte × k.
-Lanes loadBytes(const std::uint8_t* source, int i, float k) {
+Lanes scaledBytes(LaneU words, float k) {
+  return {toFloat(words & 0xFFu) * k, toFloat((words >> 8) & 0xFFu) * k,
+          toFloat((words >> 16) & 0xFFu) * k, toFloat(words >> 24) * k};
+}
+
+LaneU loadWords(const std::uint8_t* source, int i) {
   LaneU words;
   std::memcpy(&words, source + static_cast<std::size_t>(i) * 4, sizeof words);
-  return {channel(words, 0) * k, channel(words, 8) * k, channel(words, 16) * k,
-          channel(words, 24) * k};
+  return words;
 }
 
 // v = x × 255 + 0.5, clamped to 0...255 (a NaN lane to 0) and truncated.
@@ -65,21 +69,52 @@ LaneI toByte(LaneF x) {
 
 LaneU bits(LaneI bytes) { return __builtin_convertvector(bytes, LaneU); }
 
+// The same pixels of the next strip, which the loop over the layers comes back for, are
+// fetched into the second-level cache while this strip is drawn: the strips of one tile are
+// too short for the hardware to see the stream.
+void prefetchAhead(const std::uint8_t* source, int count, int i) {
+  if (i % 16 == 0) __builtin_prefetch(source + static_cast<std::size_t>(count + i) * 4, 0, 2);
+}
+
 void copyBytes(float* acc, const std::uint8_t* source, int count, float k) {
-  for (int i = 0; i < count; i += kLanes) storePlanes(acc, i, loadBytes(source, i, k));
+  for (int i = 0; i < count; i += kLanes) storePlanes(acc, i, scaledBytes(loadWords(source, i), k));
 }
 
 template <BlendMode M, bool Atop, bool Tinted>
 void blendBytesLoop(float* acc, const std::uint8_t* source, int count, float k, const Tint& tint) {
   for (int i = 0; i < count; i += kLanes) {
-    Lanes s = loadBytes(source, i, k);
+    prefetchAhead(source, count, i);
+    Lanes s = scaledBytes(loadWords(source, i), k);
     if constexpr (Tinted) s = blendlanes::tinted(s, tint.red, tint.green, tint.blue, tint.strength);
     storePlanes(acc, i, blendlanes::composite<M, Atop>(loadPlanes(acc, i), s));
   }
 }
 
+// Layers in normal mode drawn over acc one after the other, each with a finite k > 0, keeping
+// the pixels in registers between layers. With such a k every pixel with an alpha byte above 0
+// has a source alpha above 0, and a pixel whose alpha byte is 0 has its colour bytes cleared,
+// so that it adds exactly nothing: no per-lane choice is needed.
+void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
+                   int count) {
+  for (int i = 0; i < count; i += kLanes) {
+    Lanes a = loadPlanes(acc, i);
+    for (int l = 0; l < layers; ++l) {
+      prefetchAhead(sources[l], count, i);
+      LaneU words = loadWords(sources[l], i);
+      words &= ~__builtin_convertvector((words >> 24) == 0u, LaneU);
+      const Lanes s = scaledBytes(words, k[l]);
+      const LaneF inverse = 1.0f - s.a;
+      a = {a.r * inverse + s.r, a.g * inverse + s.g, a.b * inverse + s.b, a.a * inverse + s.a};
+    }
+    storePlanes(acc, i, a);
+  }
+}
+
 void blendBytes(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                 bool atop, const Tint* tint) {
+  if (mode == BlendMode::normal && !atop && !tint && k > 0.0f && k - k == 0.0f) {
+    return normalOverRun(acc, &source, &k, 1, count);
+  }
   const Tint none;
   blendlanes::withMode(mode, [&](auto m) {
     constexpr BlendMode M = decltype(m)::value;
@@ -123,10 +158,26 @@ void store(std::uint8_t* out, const float* acc, int count) {
   }
 }
 
+void storeCapped(std::uint8_t* out, const std::uint8_t* source, int count) {
+  for (int i = 0; i < count; i += kLanes) {
+    LaneBytes bytes;
+    std::memcpy(&bytes, source + static_cast<std::size_t>(i) * 4, sizeof bytes);
+    LaneU words;
+    std::memcpy(&words, &bytes, sizeof words);
+    // Each pixel's alpha byte in all four of its bytes: the byte-wise minimum then lowers the
+    // colour bytes to it and leaves alpha as it is.
+    const LaneU alpha = (words >> 24) * 0x01010101u;
+    LaneBytes ceiling;
+    std::memcpy(&ceiling, &alpha, sizeof ceiling);
+    const LaneBytes capped = ceiling < bytes ? ceiling : bytes;
+    std::memcpy(out + static_cast<std::size_t>(i) * 4, &capped, sizeof capped);
+  }
+}
+
 }  // namespace
 
 extern const Kernels LUMATEL_KERNEL_TABLE;
-const Kernels LUMATEL_KERNEL_TABLE{LUMATEL_KERNEL_NAME, &copyBytes,   &blendBytes,
-                                   &copyPlanes,         &blendPlanes, &store};
+const Kernels LUMATEL_KERNEL_TABLE{LUMATEL_KERNEL_NAME, &copyBytes,   &blendBytes, &normalOverRun,
+                                   &copyPlanes,         &blendPlanes, &store,      &storeCapped};
 
 }  // namespace lumatel::compositor

@@ -7,6 +7,9 @@ std::vector<const Kernels*> availableKernels() {
 #ifdef LUMATEL_HAVE_AVX2_KERNELS
   if (__builtin_cpu_supports("avx2")) sets.push_back(&kAvx2Kernels);
 #endif
+#ifdef LUMATEL_HAVE_AVX512_KERNELS
+  if (__builtin_cpu_supports("avx512f")) sets.push_back(&kAvx512Kernels);
+#endif
   return sets;
 }
 

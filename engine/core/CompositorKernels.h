@@ -27,20 +27,31 @@ struct Kernels {
   // The source pixels × k, tinted when a tint is given, composited onto acc.
   void (*blendBytes)(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                      bool atop, const Tint* tint);
+  // Several sources in normal mode composited over acc in turn, source l with k[l]; every k
+  // must be a finite number above 0.
+  void (*normalOverRun)(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
+                        int count);
   // acc = every value of the planar source × o.
   void (*copyPlanes)(float* acc, const float* source, int count, float o);
   // The planar source × o composited over acc.
   void (*blendPlanes)(float* acc, const float* source, int count, float o, BlendMode mode);
   // acc converted to bytes, each colour byte lowered to its alpha byte where it exceeds it.
   void (*store)(std::uint8_t* out, const float* acc, int count);
+  // Byte pixels copied with each colour byte lowered to its alpha byte where it exceeds it:
+  // what a lone input at opacity 1 without tint comes out as, since byte × (1 ÷ 255) converts
+  // back to the same byte.
+  void (*storeCapped)(std::uint8_t* out, const std::uint8_t* source, int count);
 };
 
 // Four lanes: SSE2 on x86-64, plain vectors elsewhere.
 extern const Kernels kBaselineKernels;
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define LUMATEL_HAVE_AVX2_KERNELS 1
+#define LUMATEL_HAVE_AVX512_KERNELS 1
 // Eight lanes, for processors with AVX2.
 extern const Kernels kAvx2Kernels;
+// Sixteen lanes, for processors with AVX-512.
+extern const Kernels kAvx512Kernels;
 #endif
 
 // The fastest set this processor runs.

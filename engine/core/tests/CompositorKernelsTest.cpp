@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -139,6 +140,13 @@ TEST(CompositorKernelsTest, EverySetCopiesFoldsAndStoresAsThePixelFormulas) {
         for (int c = 0; c < 4; ++c) want[c * kStripPixels + p] = acc[c];
       }
       expectSamePlanes(got, want, name + " blendPlanes " + std::string(rawValue(mode)));
+    }
+
+    std::vector<std::uint8_t> capped(kCount * 4);
+    kernels->storeCapped(capped.data(), bytes.data(), kCount);
+    for (int i = 0; i < kCount * 4; ++i) {
+      const std::uint8_t alpha = bytes[(i / 4) * 4 + 3];
+      ASSERT_EQ(capped[i], std::min(bytes[i], alpha)) << name << " storeCapped byte " << i;
     }
 
     // Values of every kind, not-a-number and infinities included, become bytes with colour
