@@ -5,7 +5,7 @@
 // Internal to engine/core. Everything here has internal linkage: the kernel sources include
 // this header once per instruction set, and no instantiation may be shared between them. A
 // source that wants the vector lanes defines LUMATEL_KERNEL_LANES (4 or 8) before including
-// it, after every other header it uses.
+// it, after every other header it uses (<immintrin.h> on x86-64).
 #pragma once
 
 #include <cmath>
@@ -31,6 +31,7 @@ template <>
 [[maybe_unused]] inline bool neither(bool a, bool b) { return !a && !b; }
 [[maybe_unused]] inline bool invert(bool a) { return !a; }
 [[maybe_unused]] inline float squareRoot(float x) { return std::sqrt(x); }
+[[maybe_unused]] inline bool anyLane(bool mask) { return mask; }
 
 // ---- Vector lanes: one pixel per lane ----------------------------------------------------
 
@@ -51,6 +52,21 @@ template <>
 [[maybe_unused]] inline LaneI both(LaneI a, LaneI b) { return a & b; }
 [[maybe_unused]] inline LaneI neither(LaneI a, LaneI b) { return ~(a | b); }
 [[maybe_unused]] inline LaneI invert(LaneI a) { return ~a; }
+[[maybe_unused]] inline bool anyLane(LaneI mask) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(mask), reinterpret_cast<__m512i>(mask)) !=
+         0;
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  const __m256i bits = reinterpret_cast<__m256i>(mask);
+  return !_mm256_testz_si256(bits, bits);
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+  bool any = false;
+  for (int i = 0; i < kLanes; ++i) any |= mask[i] != 0;
+  return any;
+#endif
+}
 [[maybe_unused]] inline LaneF squareRoot(LaneF x) {
   LaneF out;
 #if defined(__SSE__)
@@ -73,16 +89,16 @@ template <>
 // min and max as the formulas mean them: the first argument unless the second is smaller
 // (larger); a NaN second argument loses.
 template <class V>
-V minOf(V a, V b) {
+[[gnu::always_inline]] inline V minOf(V a, V b) {
   return select(b < a, b, a);
 }
 template <class V>
-V maxOf(V a, V b) {
+[[gnu::always_inline]] inline V maxOf(V a, V b) {
   return select(a < b, b, a);
 }
 // True in the lanes whose value is a finite number (x - x is 0 only there).
 template <class V>
-auto isFinite(V x) {
+[[gnu::always_inline]] inline auto isFinite(V x) {
   return (x - x) == 0.0f;
 }
 
@@ -128,7 +144,7 @@ struct Color {
 
 // One channel of a separable mode: backdrop b, source s.
 template <BlendMode M, class V>
-V mixChannel(V b, V s) {
+[[gnu::always_inline]] inline V mixChannel(V b, V s) {
   using enum BlendMode;
   [[maybe_unused]] const V zero = splat<V>(0.0f), one = splat<V>(1.0f);
   if constexpr (M == normal) {
@@ -171,19 +187,19 @@ V mixChannel(V b, V s) {
 }
 
 template <class V>
-V lum(const Color<V>& c) {
+[[gnu::always_inline]] inline V lum(const Color<V>& c) {
   return (0.3f * c.r + 0.59f * c.g) + 0.11f * c.b;
 }
 template <class V>
-V minChannel(const Color<V>& c) {
+[[gnu::always_inline]] inline V minChannel(const Color<V>& c) {
   return minOf(minOf(c.r, c.g), c.b);
 }
 template <class V>
-V maxChannel(const Color<V>& c) {
+[[gnu::always_inline]] inline V maxChannel(const Color<V>& c) {
   return maxOf(maxOf(c.r, c.g), c.b);
 }
 template <class V>
-V sat(const Color<V>& c) {
+[[gnu::always_inline]] inline V sat(const Color<V>& c) {
   return maxChannel(c) - minChannel(c);
 }
 
@@ -191,29 +207,35 @@ V sat(const Color<V>& c) {
 // 0...1 can make the denominator 0 or the factor overflow; such a colour becomes the grey of
 // its luminance, so no channel turns into a NaN.
 template <class V>
-Color<V> squeezeToward(const Color<V>& c, V l, V numerator, V denominator) {
+[[gnu::always_inline]] inline Color<V> squeezeToward(const Color<V>& c, V l, V numerator,
+                                                     V denominator) {
   const V f = numerator / denominator;
   const auto sound = both(denominator > 0.0f, isFinite(f));
   return {select(sound, (c.r - l) * f + l, l), select(sound, (c.g - l) * f + l, l),
           select(sound, (c.b - l) * f + l, l)};
 }
 
+// Most colours need neither correction; the divisions are skipped when no lane does.
 template <class V>
-Color<V> clipColor(const Color<V>& c) {
+[[gnu::always_inline]] inline Color<V> clipColor(const Color<V>& c) {
   const V l = lum(c), n = minChannel(c), x = maxChannel(c);
+  Color<V> out = c;
   const auto low = n < 0.0f;
-  const Color<V> lowered = squeezeToward(c, l, l, l - n);
-  Color<V> out{select(low, lowered.r, c.r), select(low, lowered.g, c.g),
-               select(low, lowered.b, c.b)};
+  if (anyLane(low)) {
+    const Color<V> lowered = squeezeToward(c, l, l, l - n);
+    out = {select(low, lowered.r, c.r), select(low, lowered.g, c.g), select(low, lowered.b, c.b)};
+  }
   const auto high = x > 1.0f;
-  const Color<V> raised = squeezeToward(out, l, 1.0f - l, x - l);
-  out = {select(high, raised.r, out.r), select(high, raised.g, out.g),
-         select(high, raised.b, out.b)};
+  if (anyLane(high)) {
+    const Color<V> raised = squeezeToward(out, l, 1.0f - l, x - l);
+    out = {select(high, raised.r, out.r), select(high, raised.g, out.g),
+           select(high, raised.b, out.b)};
+  }
   return out;
 }
 
 template <class V>
-Color<V> setLum(const Color<V>& c, V l) {
+[[gnu::always_inline]] inline Color<V> setLum(const Color<V>& c, V l) {
   const V d = l - lum(c);
   return clipColor(Color<V>{c.r + d, c.g + d, c.b + d});
 }
@@ -221,7 +243,7 @@ Color<V> setLum(const Color<V>& c, V l) {
 // SetSat with the channels ordered by a stable ascending sort: among equal smallest values the
 // earliest channel is the minimum, among equal largest values the latest is the maximum.
 template <class V>
-Color<V> setSat(const Color<V>& c, V s) {
+[[gnu::always_inline]] inline Color<V> setSat(const Color<V>& c, V s) {
   const auto rMin = both(c.r <= c.g, c.r <= c.b);
   const auto gMin = both(invert(rMin), c.g <= c.b);
   const auto bMax = both(c.b >= c.r, c.b >= c.g);
@@ -244,7 +266,7 @@ Color<V> setSat(const Color<V>& c, V s) {
 
 // The mixed colour B of a mode for the straight backdrop and source colours.
 template <BlendMode M, class V>
-Color<V> mix(const Color<V>& cb, const Color<V>& cs) {
+[[gnu::always_inline]] inline Color<V> mix(const Color<V>& cb, const Color<V>& cs) {
   using enum BlendMode;
   if constexpr (M == hue) {
     return setLum(setSat(cs, sat(cb)), lum(cb));
@@ -267,15 +289,24 @@ struct Pixel {
 };
 
 template <class V, class Mask>
-Pixel<V> selectPixel(Mask mask, const Pixel<V>& a, const Pixel<V>& b) {
+[[gnu::always_inline]] inline Pixel<V> selectPixel(Mask mask, const Pixel<V>& a,
+                                                   const Pixel<V>& b) {
   return {select(mask, a.r, b.r), select(mask, a.g, b.g), select(mask, a.b, b.b),
           select(mask, a.a, b.a)};
+}
+
+// The straight colour of a premultiplied pixel, unclamped. Dividing by an alpha of exactly 1
+// changes nothing, so opaque pixels, the common case, skip the division.
+template <class V>
+[[gnu::always_inline]] inline Color<V> unpremultiplied(const Pixel<V>& p) {
+  if (!anyLane(p.a != 1.0f)) return {p.r, p.g, p.b};
+  return {p.r / p.a, p.g / p.a, p.b / p.a};
 }
 
 // The premultiplied source composited onto the premultiplied accumulator pixel, over it or
 // atop it. A lane whose source alpha is not greater than 0 keeps the accumulator.
 template <BlendMode M, bool Atop, class V>
-Pixel<V> composite(const Pixel<V>& acc, const Pixel<V>& src) {
+[[gnu::always_inline]] inline Pixel<V> composite(const Pixel<V>& acc, const Pixel<V>& src) {
   const V inverse = 1.0f - src.a;
   Pixel<V> out;
   if constexpr (M == BlendMode::normal) {
@@ -287,8 +318,8 @@ Pixel<V> composite(const Pixel<V>& acc, const Pixel<V>& src) {
              acc.a * inverse + src.a};
     }
   } else {
-    const Color<V> cb{acc.r / acc.a, acc.g / acc.a, acc.b / acc.a};
-    const Color<V> cs{src.r / src.a, src.g / src.a, src.b / src.a};
+    const Color<V> cb = unpremultiplied(acc);
+    const Color<V> cs = unpremultiplied(src);
     const Color<V> mixed = mix<M>(cb, cs);
     const V k = acc.a * src.a;
     const auto backdrop = acc.a > 0.0f;
@@ -310,7 +341,8 @@ Pixel<V> composite(const Pixel<V>& acc, const Pixel<V>& src) {
 // A source pixel's straight colour moved the fraction t of the way toward the tint colour;
 // alpha stays.
 template <class V>
-Pixel<V> tinted(const Pixel<V>& s, float tr, float tg, float tb, float t) {
+[[gnu::always_inline]] inline Pixel<V> tinted(const Pixel<V>& s, float tr, float tg, float tb,
+                                              float t) {
   return {s.r + t * (s.a * tr - s.r), s.g + t * (s.a * tg - s.g), s.b + t * (s.a * tb - s.b), s.a};
 }
 

@@ -88,22 +88,23 @@ std::size_t firstDrawnMember(std::span<const CompositeInput> layers, int index, 
   return begin;
 }
 
-// Consecutive inputs in normal mode without group or tint, gathered so that the kernel draws
-// them in one pass over the accumulator.
+// A plain copy onto the empty accumulator and the consecutive inputs in normal mode without
+// group or tint that follow it, gathered so that the kernel draws them in one pass.
 class NormalRun {
  public:
   static bool accepts(const CompositeInput& input) {
     const float k = input.opacity / 255.0f;
     return input.mode == BlendMode::normal && !input.tint && k > 0.0f && k - k == 0.0f;
   }
-  void add(const std::uint8_t* source, float opacity) {
+  void add(const std::uint8_t* source, float opacity, bool copy) {
+    if (size_ == 0) fromEmpty_ = copy;
     sources_[size_] = source;
     k_[size_] = opacity / 255.0f;
     ++size_;
   }
   bool full() const { return size_ == kCapacity; }
   void draw(const Kernels& kernels, float* acc, int count) {
-    if (size_ > 0) kernels.normalOverRun(acc, sources_, k_, size_, count);
+    if (size_ > 0) kernels.normalOverRun(acc, sources_, k_, size_, count, fromEmpty_);
     size_ = 0;
   }
 
@@ -112,6 +113,7 @@ class NormalRun {
   const std::uint8_t* sources_[kCapacity];
   float k_[kCapacity];
   int size_ = 0;
+  bool fromEmpty_ = false;
 };
 
 // The whole stack drawn onto the accumulator strip of `count` pixels from pixel `offset` on.
@@ -123,9 +125,12 @@ void compositeStrip(const Kernels& kernels, Scratch& s, int index,
       layers, index, [&](const CompositeInput& base, std::size_t begin, std::size_t end) {
         const Tile& baseTile = *base.tiles[static_cast<std::size_t>(index)];
         std::size_t member = firstDrawnMember(layers, index, begin, end);
-        if (member == end && !accEmpty && NormalRun::accepts(base)) {
-          run.add(baseTile.pixels() + static_cast<std::size_t>(offset) * 4, base.opacity);
+        // Onto the empty accumulator an input without group or tint is a plain copy, whatever
+        // its mode.
+        if (member == end && (accEmpty ? !base.tint : NormalRun::accepts(base))) {
+          run.add(baseTile.pixels() + static_cast<std::size_t>(offset) * 4, base.opacity, accEmpty);
           if (run.full()) run.draw(kernels, s.acc, count);
+          accEmpty = false;
           return;
         }
         run.draw(kernels, s.acc, count);

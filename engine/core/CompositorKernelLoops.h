@@ -93,12 +93,20 @@ void blendBytesLoop(float* acc, const std::uint8_t* source, int count, float k, 
 // Layers in normal mode drawn over acc one after the other, each with a finite k > 0, keeping
 // the pixels in registers between layers. With such a k every pixel with an alpha byte above 0
 // has a source alpha above 0, and a pixel whose alpha byte is 0 has its colour bytes cleared,
-// so that it adds exactly nothing: no per-lane choice is needed.
+// so that it adds exactly nothing: no per-lane choice is needed. With fromEmpty the first
+// layer is a plain copy instead, as onto an empty accumulator.
 void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
-                   int count) {
+                   int count, bool fromEmpty) {
+  const int first = fromEmpty ? 1 : 0;
   for (int i = 0; i < count; i += kLanes) {
-    Lanes a = loadPlanes(acc, i);
-    for (int l = 0; l < layers; ++l) {
+    Lanes a;
+    if (fromEmpty) {
+      prefetchAhead(sources[0], count, i);
+      a = scaledBytes(loadWords(sources[0], i), k[0]);
+    } else {
+      a = loadPlanes(acc, i);
+    }
+    for (int l = first; l < layers; ++l) {
       prefetchAhead(sources[l], count, i);
       LaneU words = loadWords(sources[l], i);
       words &= ~__builtin_convertvector((words >> 24) == 0u, LaneU);
@@ -113,7 +121,7 @@ void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* 
 void blendBytes(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                 bool atop, const Tint* tint) {
   if (mode == BlendMode::normal && !atop && !tint && k > 0.0f && k - k == 0.0f) {
-    return normalOverRun(acc, &source, &k, 1, count);
+    return normalOverRun(acc, &source, &k, 1, count, false);
   }
   const Tint none;
   blendlanes::withMode(mode, [&](auto m) {

@@ -28,9 +28,10 @@ struct Kernels {
   void (*blendBytes)(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                      bool atop, const Tint* tint);
   // Several sources in normal mode composited over acc in turn, source l with k[l]; every k
-  // must be a finite number above 0.
+  // but a copied first one must be a finite number above 0. With fromEmpty the first source
+  // is copied as copyBytes does, whatever acc holds.
   void (*normalOverRun)(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
-                        int count);
+                        int count, bool fromEmpty);
   // acc = every value of the planar source × o.
   void (*copyPlanes)(float* acc, const float* source, int count, float o);
   // The planar source × o composited over acc.

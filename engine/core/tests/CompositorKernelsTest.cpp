@@ -110,6 +110,37 @@ TEST(CompositorKernelsTest, EverySetBlendsBytesAsThePixelFormulas) {
   }
 }
 
+TEST(CompositorKernelsTest, EverySetDrawsNormalRunsAsThePixelFormulas) {
+  std::vector<std::vector<std::uint8_t>> sources;
+  std::vector<const std::uint8_t*> pointers;
+  for (int l = 0; l < 5; ++l) sources.push_back(sourceBytes(20 + l));
+  for (const auto& source : sources) pointers.push_back(source.data());
+  const float k[] = {0.9f / 255.0f, 1.0f / 255.0f, 0.25f / 255.0f, 3e-3f, 1.0f / 255.0f};
+  for (const Kernels* kernels : availableKernels()) {
+    for (bool fromEmpty : {false, true}) {
+      for (int layers : {1, 5}) {
+        std::vector<float> got = accumulator(31), expected = got;
+        kernels->normalOverRun(got.data(), pointers.data(), k, layers, kCount, fromEmpty);
+        int first = 0;
+        if (fromEmpty) {
+          for (int p = 0; p < kCount; ++p) {
+            for (int c = 0; c < 4; ++c) {
+              expected[c * kStripPixels + p] = sources[0][p * 4 + c] * k[0];
+            }
+          }
+          first = 1;
+        }
+        for (int l = first; l < layers; ++l) {
+          referenceBlendBytes(expected, sources[l], k[l], BlendMode::normal, false, std::nullopt);
+        }
+        expectSamePlanes(got, expected,
+                         std::string(kernels->name) + " normal run of " + std::to_string(layers) +
+                             (fromEmpty ? " from empty" : ""));
+      }
+    }
+  }
+}
+
 TEST(CompositorKernelsTest, EverySetCopiesFoldsAndStoresAsThePixelFormulas) {
   const std::vector<std::uint8_t> bytes = sourceBytes(7);
   const std::vector<float> group = accumulator(11);
