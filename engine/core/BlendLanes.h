@@ -4,13 +4,17 @@
 //
 // Internal to engine/core. Everything here has internal linkage: the kernel sources include
 // this header once per instruction set, and no instantiation may be shared between them. A
-// source that wants the vector lanes defines LUMATEL_KERNEL_LANES (4 or 8) before including
-// it, after every other header it uses (<immintrin.h> on x86-64).
+// source that wants the vector lanes defines LUMATEL_KERNEL_LANES (4, 8 or 16) and includes
+// this header after every other one it uses, <immintrin.h> on x86-64 among them, so that an
+// instruction-set switch before this header reaches none of them.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#if defined(LUMATEL_KERNEL_LANES) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/BlendMode.h"
 
@@ -41,7 +45,6 @@ typedef float LaneF __attribute__((vector_size(kLanes * 4)));
 typedef std::int32_t LaneI __attribute__((vector_size(kLanes * 4)));
 typedef std::uint32_t LaneU __attribute__((vector_size(kLanes * 4)));
 typedef std::uint8_t LaneBytes __attribute__((vector_size(kLanes * 4)));
-typedef float Quad __attribute__((vector_size(16)));
 
 template <>
 [[maybe_unused]] inline LaneF splat<LaneF>(float x) {
@@ -67,20 +70,19 @@ template <>
   return any;
 #endif
 }
+// The correctly rounded square root of every lane, as the scalar one rounds.
 [[maybe_unused]] inline LaneF squareRoot(LaneF x) {
-  LaneF out;
-#if defined(__SSE__)
-  // The correctly rounded square root of four lanes at a time, as the scalar one rounds.
-  for (int q = 0; q < kLanes; q += 4) {
-    Quad part;
-    __builtin_memcpy(&part, reinterpret_cast<const float*>(&x) + q, 16);
-    part = __builtin_ia32_sqrtps(part);
-    __builtin_memcpy(reinterpret_cast<float*>(&out) + q, &part, 16);
-  }
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm512_maskz_sqrt_ps(0xFFFF, reinterpret_cast<__m512>(x)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm256_sqrt_ps(reinterpret_cast<__m256>(x)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm_sqrt_ps(reinterpret_cast<__m128>(x)));
 #else
+  LaneF out;
   for (int i = 0; i < kLanes; ++i) out[i] = std::sqrt(x[i]);
-#endif
   return out;
+#endif
 }
 #endif
 

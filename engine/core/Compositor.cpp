@@ -240,7 +240,7 @@ void blendTile(float* acc, const Tile& tile, float opacity, BlendMode mode, bool
 }
 
 void compositeTile(int index, std::span<const CompositeInput> layers, std::uint8_t* out) {
-  if (index < 0) checkIndex(index, 0);
+  if (index < 0) throw std::out_of_range("tile index " + std::to_string(index) + " is negative");
   checkCoverage(layers, static_cast<std::size_t>(index) + 1);
   compositeRows(index, layers, out, kTileRowBytes, kTileSize);
 }
