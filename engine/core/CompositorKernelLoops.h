@@ -72,8 +72,12 @@ LaneU bits(LaneI bytes) { return __builtin_convertvector(bytes, LaneU); }
 // The same pixels of the next strip, which the loop over the layers comes back for, are
 // fetched into the second-level cache while this strip is drawn: the strips of one tile are
 // too short for the hardware to see the stream.
-void prefetchAhead(const std::uint8_t* source, int count, int i) {
-  if (i % 16 == 0) __builtin_prefetch(source + static_cast<std::size_t>(count + i) * 4, 0, 2);
+// Pixels i..<i + n of the strip are being drawn; the cache lines (16 pixels each) that start
+// among them are fetched for the next strip.
+void prefetchAhead(const std::uint8_t* source, int count, int i, int n = kLanes) {
+  for (int j = (i + 15) / 16 * 16; j < i + n; j += 16) {
+    __builtin_prefetch(source + static_cast<std::size_t>(count + j) * 4, 0, 2);
+  }
 }
 
 void copyBytes(float* acc, const std::uint8_t* source, int count, float k) {
@@ -90,31 +94,44 @@ void blendBytesLoop(float* acc, const std::uint8_t* source, int count, float k, 
   }
 }
 
-// Layers in normal mode drawn over acc one after the other, each with a finite k > 0, keeping
-// the pixels in registers between layers. With such a k every pixel with an alpha byte above 0
-// has a source alpha above 0, and a pixel whose alpha byte is 0 has its colour bytes cleared,
-// so that it adds exactly nothing: no per-lane choice is needed. With fromEmpty the first
-// layer is a plain copy instead, as onto an empty accumulator.
+// One layer in normal mode over the pixels a, for a finite k > 0. With such a k every pixel with
+// an alpha byte above 0 has a source alpha above 0, and a pixel whose alpha byte is 0 has its
+// colour bytes cleared, so that it adds exactly nothing: no per-lane choice is needed.
+void normalOver(Lanes& a, LaneU words, float k) {
+  const LaneU alpha = words >> 24;
+  words &= ~__builtin_convertvector(alpha == 0u, LaneU);
+  const LaneF sa = toFloat(alpha) * k;
+  const LaneF inverse = 1.0f - sa;
+  a = {a.r * inverse + toFloat(words & 0xFFu) * k,
+       a.g * inverse + toFloat((words >> 8) & 0xFFu) * k,
+       a.b * inverse + toFloat((words >> 16) & 0xFFu) * k, a.a * inverse + sa};
+}
+
+// Layers in normal mode drawn over acc one after the other, keeping the pixels in registers
+// between layers; two blocks of lanes at a time, so that the chain of each pixel from layer to
+// layer does not stall the core. With fromEmpty the first layer is a plain copy instead, as
+// onto an empty accumulator.
 void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
                    int count, bool fromEmpty) {
+  static_assert(kTileSize % (2 * kLanes) == 0);
   const int first = fromEmpty ? 1 : 0;
-  for (int i = 0; i < count; i += kLanes) {
-    Lanes a;
+  for (int i = 0; i < count; i += 2 * kLanes) {
+    Lanes a0, a1;
     if (fromEmpty) {
-      prefetchAhead(sources[0], count, i);
-      a = scaledBytes(loadWords(sources[0], i), k[0]);
+      prefetchAhead(sources[0], count, i, 2 * kLanes);
+      a0 = scaledBytes(loadWords(sources[0], i), k[0]);
+      a1 = scaledBytes(loadWords(sources[0], i + kLanes), k[0]);
     } else {
-      a = loadPlanes(acc, i);
+      a0 = loadPlanes(acc, i);
+      a1 = loadPlanes(acc, i + kLanes);
     }
     for (int l = first; l < layers; ++l) {
-      prefetchAhead(sources[l], count, i);
-      LaneU words = loadWords(sources[l], i);
-      words &= ~__builtin_convertvector((words >> 24) == 0u, LaneU);
-      const Lanes s = scaledBytes(words, k[l]);
-      const LaneF inverse = 1.0f - s.a;
-      a = {a.r * inverse + s.r, a.g * inverse + s.g, a.b * inverse + s.b, a.a * inverse + s.a};
+      prefetchAhead(sources[l], count, i, 2 * kLanes);
+      normalOver(a0, loadWords(sources[l], i), k[l]);
+      normalOver(a1, loadWords(sources[l], i + kLanes), k[l]);
     }
-    storePlanes(acc, i, a);
+    storePlanes(acc, i, a0);
+    storePlanes(acc, i + kLanes, a1);
   }
 }
 
