@@ -93,8 +93,8 @@ std::size_t firstDrawnMember(std::span<const CompositeInput> layers, int index, 
 class NormalRun {
  public:
   static bool accepts(const CompositeInput& input) {
-    const float k = input.opacity / 255.0f;
-    return input.mode == BlendMode::normal && !input.tint && k > 0.0f && k - k == 0.0f;
+    return input.mode == BlendMode::normal && !input.tint &&
+           compositor::suitsNormalRun(input.opacity / 255.0f);
   }
   void add(const std::uint8_t* source, float opacity, bool copy) {
     if (size_ == 0) fromEmpty_ = copy;

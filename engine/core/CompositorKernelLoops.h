@@ -1,6 +1,7 @@
 // The body of one set of compositor kernels, compiled once per instruction set: the including
-// source defines LUMATEL_KERNEL_LANES (lanes per vector) and LUMATEL_KERNEL_TABLE (the name of
-// the Kernels it defines), includes every other header first, and then this one.
+// source defines LUMATEL_KERNEL_LANES (lanes per vector), LUMATEL_KERNEL_TABLE (the name of the
+// Kernels it defines) and LUMATEL_KERNEL_NAME, includes every other header first, and then
+// this one.
 #pragma once
 
 #include <bit>
@@ -69,11 +70,9 @@ LaneI toByte(LaneF x) {
 
 LaneU bits(LaneI bytes) { return __builtin_convertvector(bytes, LaneU); }
 
-// The same pixels of the next strip, which the loop over the layers comes back for, are
-// fetched into the second-level cache while this strip is drawn: the strips of one tile are
-// too short for the hardware to see the stream.
-// Pixels i..<i + n of the strip are being drawn; the cache lines (16 pixels each) that start
-// among them are fetched for the next strip.
+// While pixels i..<i + n of a strip are drawn, the cache lines (16 pixels each) that start
+// among them are fetched for the next strip, which the loop over the layers comes back for:
+// the strips of one tile are too short for the hardware to see the stream.
 void prefetchAhead(const std::uint8_t* source, int count, int i, int n = kLanes) {
   for (int j = (i + 15) / 16 * 16; j < i + n; j += 16) {
     __builtin_prefetch(source + static_cast<std::size_t>(count + j) * 4, 0, 2);
@@ -137,7 +136,7 @@ void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* 
 
 void blendBytes(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                 bool atop, const Tint* tint) {
-  if (mode == BlendMode::normal && !atop && !tint && k > 0.0f && k - k == 0.0f) {
+  if (mode == BlendMode::normal && !atop && !tint && suitsNormalRun(k)) {
     return normalOverRun(acc, &source, &k, 1, count, false);
   }
   const Tint none;

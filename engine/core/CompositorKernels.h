@@ -28,8 +28,8 @@ struct Kernels {
   void (*blendBytes)(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
                      bool atop, const Tint* tint);
   // Several sources in normal mode composited over acc in turn, source l with k[l]; every k
-  // but a copied first one must be a finite number above 0. With fromEmpty the first source
-  // is copied as copyBytes does, whatever acc holds.
+  // but a copied first one must suit (suitsNormalRun). With fromEmpty the first source is
+  // copied as copyBytes does, whatever acc holds.
   void (*normalOverRun)(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
                         int count, bool fromEmpty);
   // acc = every value of the planar source × o.
@@ -43,6 +43,9 @@ struct Kernels {
   // back to the same byte.
   void (*storeCapped)(std::uint8_t* out, const std::uint8_t* source, int count);
 };
+
+// True for the k a source of normalOverRun may have: a finite number above 0.
+inline bool suitsNormalRun(float k) { return k > 0.0f && k - k == 0.0f; }
 
 // Four lanes: SSE2 on x86-64, plain vectors elsewhere.
 extern const Kernels kBaselineKernels;
