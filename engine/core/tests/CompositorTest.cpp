@@ -336,6 +336,26 @@ TEST(CompositorTest, RandomStacksMatchThePixelDefinition) {
   }
 }
 
+// Long runs of normal layers are drawn in one pass, 32 at most at a time; a tint, a group or
+// another mode ends a run.
+TEST(CompositorTest, LongNormalStacksMatchThePixelDefinition) {
+  std::vector<TilePtr> tiles;
+  for (int t = 0; t < 6; ++t) tiles.push_back(randomTile(500 + t, t % 3 == 0));
+  std::vector<CompositeInput> layers;
+  for (int i = 0; i < 75; ++i) {
+    const float opacity = i % 3 == 0 ? 1.0f : 0.15f + 0.01f * static_cast<float>(i);
+    layers.push_back(layer(tiles[i % tiles.size()], opacity));
+  }
+  layers[40].tint = Tint{0.2f, 0.4f, 0.9f, 0.5f};
+  layers[50].clipping = true;
+  layers[60].mode = BlendMode::screen;
+  const Bytes got = composite(layers);
+  const Bytes expected = referenceComposite(layers, 0);
+  for (int i = 0; i < static_cast<int>(kTileBytes); ++i) {
+    ASSERT_EQ(got[i], expected[i]) << "pixel " << i / 4 << " channel " << i % 4;
+  }
+}
+
 TEST(CompositorTest, ColourNeverExceedsAlphaWhateverTheInput) {
   const float inf = INFINITY;
   const float opacities[] = {1, 0.3f, 7, 1e30f, inf};
