@@ -1,0 +1,169 @@
+// The tile compositor on a 6000 x 4000 canvas: flattening stacks of 1, 5 and 20 full layers in
+// normal mode, in a mix of the separable modes and in a mix of the non-separable ones, on one
+// core and on all of them, beside QPainter drawing the same normal-mode stack tile by tile
+// (source-over on premultiplied RGBA8888, the destination a view of the output buffer); and
+// the display images of 16 dirty tiles over 20 layers.
+//
+// The layers are semi-transparent (alpha 96...223, varying from pixel to pixel), so that every
+// layer is really blended: over opaque layers QPainter's source-over degenerates to a copy.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "engine/core/Compositor.h"
+#include "engine/core/TileSet.h"
+#include "platform/dispatch/ConcurrentPerform.h"
+
+namespace lumatel {
+namespace {
+
+constexpr int kMaxLayers = 20;
+
+const TileGrid& grid() {
+  static const TileGrid g(bench::kPhotoWidth, bench::kPhotoHeight);
+  return g;
+}
+
+// Twenty different full layers: the photo-like picture shifted, its channels rotated and its
+// alpha varied per layer, premultiplied.
+const std::vector<TileSet>& layerTiles() {
+  static const std::vector<TileSet> layers = [] {
+    const RGBABuffer photo = bench::photoLikePicture();
+    std::vector<TileSet> sets;
+    for (int l = 0; l < kMaxLayers; ++l) {
+      TileSet set(grid());
+      concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
+        const IRect r = grid().rect(static_cast<int>(t));
+        Tile& tile = set.writable(static_cast<int>(t));
+        const int shift = 211 * l, turn = l % 3;
+        for (int y = 0; y < r.h; ++y) {
+          const int py = static_cast<int>(r.y) + y;
+          const std::uint8_t* source = photo.row(py);
+          std::uint8_t* out = tile.row(y);
+          int sx = (static_cast<int>(r.x) + shift) % photo.width();
+          for (int x = 0; x < r.w; ++x, ++sx) {
+            if (sx == photo.width()) sx = 0;
+            const int px = static_cast<int>(r.x) + x;
+            const std::uint8_t* p = source + sx * 4;
+            const int a = 96 + ((px * 3 + py * 5 + l * 41) & 127);
+            for (int c = 0; c < 3; ++c) {
+              const int channel = c + turn < 3 ? c + turn : c + turn - 3;
+              out[x * 4 + c] = static_cast<std::uint8_t>(p[channel] * a / 255);
+            }
+            out[x * 4 + 3] = static_cast<std::uint8_t>(a);
+          }
+        }
+      });
+      sets.push_back(std::move(set));
+    }
+    return sets;
+  }();
+  return layers;
+}
+
+enum class Mix { normal, separable, nonSeparable };
+
+BlendMode modeOf(Mix mix, int layer) {
+  if (layer == 0 || mix == Mix::normal) return BlendMode::normal;
+  const auto modes = allCases<BlendMode>();
+  if (mix == Mix::separable) return modes[1 + (layer - 1) % 14];  // multiply ... linearBurn
+  return modes[15 + (layer - 1) % 4];                             // hue ... luminosity
+}
+
+std::vector<CompositeInput> inputs(Mix mix, int count) {
+  std::vector<CompositeInput> layers;
+  for (int l = 0; l < count; ++l) {
+    layers.emplace_back(layerTiles()[static_cast<std::size_t>(l)].tiles(), 1.0f, modeOf(mix, l),
+                        false, true);
+  }
+  return layers;
+}
+
+std::size_t threadsFor(const benchmark::State& state) {
+  return state.range(1) == 1 ? 1 : maximumConcurrency();
+}
+
+void setRates(benchmark::State& state, int layers, double pixelsPerIteration) {
+  state.counters["Mpx_layer_per_s"] = benchmark::Counter(
+      pixelsPerIteration * layers / 1e6 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+void flattenStack(benchmark::State& state, Mix mix) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<CompositeInput> layers = inputs(mix, count);
+  ConcurrencyLimit limit(threadsFor(state));
+  for (auto _ : state) benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data());
+  setRates(state, count, static_cast<double>(grid().width()) * grid().height());
+}
+
+void BM_FlattenNormal(benchmark::State& state) { flattenStack(state, Mix::normal); }
+void BM_FlattenSeparableMix(benchmark::State& state) { flattenStack(state, Mix::separable); }
+void BM_FlattenNonSeparableMix(benchmark::State& state) { flattenStack(state, Mix::nonSeparable); }
+
+// The same normal-mode stack drawn by QPainter, tile by tile like the compositor, into the
+// tile's rectangle of a fresh canvas buffer.
+void BM_QPainterFlattenNormal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<TileSet>& sets = layerTiles();
+  ConcurrencyLimit limit(threadsFor(state));
+  for (auto _ : state) {
+    RGBABuffer out(grid().width(), grid().height());
+    const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
+    concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
+      const IRect r = grid().rect(static_cast<int>(t));
+      QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
+                    static_cast<int>(r.h), static_cast<qsizetype>(stride),
+                    QImage::Format_RGBA8888_Premultiplied);
+      QPainter painter(&target);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      for (int l = 0; l < count; ++l) {
+        const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
+        const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
+                            static_cast<qsizetype>(kTileRowBytes),
+                            QImage::Format_RGBA8888_Premultiplied);
+        painter.drawImage(0, 0, source);
+      }
+    });
+    benchmark::DoNotOptimize(out.data());
+  }
+  setRates(state, count, static_cast<double>(grid().width()) * grid().height());
+}
+
+void flattenArguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"layers", "single"});
+  for (int layers : {1, 5, 20}) {
+    for (int single : {1, 0}) b->Args({layers, single});
+  }
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_QPainterFlattenNormal)->Apply(flattenArguments);
+BENCHMARK(BM_FlattenNormal)->Apply(flattenArguments);
+BENCHMARK(BM_FlattenSeparableMix)->Apply(flattenArguments);
+BENCHMARK(BM_FlattenNonSeparableMix)->Apply(flattenArguments);
+
+// The display images of 16 dirty tiles (a 4 x 4 block) over 20 normal layers.
+void BM_CompositeImagesOf16Tiles(benchmark::State& state) {
+  const std::vector<CompositeInput> layers = inputs(Mix::normal, kMaxLayers);
+  std::vector<int> dirty;
+  for (int row = 5; row < 9; ++row) {
+    for (int col = 10; col < 14; ++col) dirty.push_back(row * grid().cols() + col);
+  }
+  ConcurrencyLimit limit(threadsFor(state));
+  for (auto _ : state) benchmark::DoNotOptimize(Compositor::compositeImages(dirty, layers, grid()));
+  setRates(state, kMaxLayers, 16.0 * kTileSize * kTileSize);
+}
+BENCHMARK(BM_CompositeImagesOf16Tiles)
+    ->ArgNames({"layers", "single"})
+    ->Args({20, 1})
+    ->Args({20, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace lumatel

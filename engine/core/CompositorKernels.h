@@ -1,0 +1,66 @@
+// The tile compositor's pixel loops, one set per instruction set, chosen once per process.
+// Internal to engine/core.
+//
+// The loops work on planar strips of an accumulator: kStripPixels consecutive tile pixels,
+// stored as four planes (red, green, blue, alpha) of kStripPixels floats each, small enough to
+// stay in the first-level cache while every layer of a stack is drawn onto them. Counts are
+// multiples of the tile width.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/BlendMode.h"
+#include "engine/core/CompositeInput.h"
+#include "engine/core/Tile.h"
+
+namespace lumatel::compositor {
+
+inline constexpr int kStripRows = 4;
+inline constexpr int kStripPixels = kStripRows * kTileSize;
+inline constexpr int kStripFloats = 4 * kStripPixels;
+
+struct Kernels {
+  const char* name;
+  // acc = every byte of `count` source pixels × k.
+  void (*copyBytes)(float* acc, const std::uint8_t* source, int count, float k);
+  // The source pixels × k, tinted when a tint is given, composited onto acc.
+  void (*blendBytes)(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
+                     bool atop, const Tint* tint);
+  // Several sources in normal mode composited over acc in turn, source l with k[l]; every k
+  // but a copied first one must suit (suitsNormalRun). With fromEmpty the first source is
+  // copied as copyBytes does, whatever acc holds.
+  void (*normalOverRun)(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
+                        int count, bool fromEmpty);
+  // acc = every value of the planar source × o.
+  void (*copyPlanes)(float* acc, const float* source, int count, float o);
+  // The planar source × o composited over acc.
+  void (*blendPlanes)(float* acc, const float* source, int count, float o, BlendMode mode);
+  // acc converted to bytes, each colour byte lowered to its alpha byte where it exceeds it.
+  void (*store)(std::uint8_t* out, const float* acc, int count);
+  // Byte pixels copied with each colour byte lowered to its alpha byte where it exceeds it:
+  // what a lone input at opacity 1 without tint comes out as, since byte × (1 ÷ 255) converts
+  // back to the same byte.
+  void (*storeCapped)(std::uint8_t* out, const std::uint8_t* source, int count);
+};
+
+// True for the k a source of normalOverRun may have: a finite number above 0.
+inline bool suitsNormalRun(float k) { return k > 0.0f && k - k == 0.0f; }
+
+// Four lanes: SSE2 on x86-64, plain vectors elsewhere.
+extern const Kernels kBaselineKernels;
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LUMATEL_HAVE_AVX2_KERNELS 1
+#define LUMATEL_HAVE_AVX512_KERNELS 1
+// Eight lanes, for processors with AVX2.
+extern const Kernels kAvx2Kernels;
+// Sixteen lanes, for processors with AVX-512.
+extern const Kernels kAvx512Kernels;
+#endif
+
+// The fastest set this processor runs.
+const Kernels& kernels();
+// Every set this processor runs; all of them give the same bytes.
+std::vector<const Kernels*> availableKernels();
+
+}  // namespace lumatel::compositor

@@ -1,0 +1,23 @@
+// The compositor kernels for processors with AVX-512: sixteen lanes. Every header is included
+// before the target switch, so that only this file's own functions are built for AVX-512; no
+// fused multiply-add is enabled, so the bytes equal the baseline's.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "engine/core/BlendMode.h"
+#include "engine/core/CompositeInput.h"
+#include "engine/core/CompositorKernels.h"
+
+#ifdef LUMATEL_HAVE_AVX512_KERNELS
+#pragma GCC target("avx512f")
+#define LUMATEL_KERNEL_LANES 16
+#define LUMATEL_KERNEL_TABLE kAvx512Kernels
+#define LUMATEL_KERNEL_NAME "avx512"
+#include "engine/core/CompositorKernelLoops.h"
+#endif
