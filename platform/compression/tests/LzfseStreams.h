@@ -1,0 +1,117 @@
+// Taking LZFSE streams apart for the codec's tests: their blocks, and blocks rewritten with a
+// changed header or in the plain v1 form.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "platform/compression/LzfseBlockHeader.h"
+#include "platform/compression/LzfseFormat.h"
+
+namespace lumatel::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct StreamBlock {
+  std::uint32_t magic;
+  std::size_t offset;
+  std::size_t size;
+};
+
+// The blocks of a well-formed stream, the end marker last.
+inline std::vector<StreamBlock> blocksOf(std::span<const std::uint8_t> stream) {
+  using namespace lzfse;
+  std::vector<StreamBlock> blocks;
+  std::size_t at = 0;
+  while (at + 4 <= stream.size()) {
+    const std::uint32_t magic = load32(stream.data() + at);
+    const std::span<const std::uint8_t> rest = stream.subspan(at);
+    std::size_t size = 0;
+    if (magic == kEndOfStreamMagic) {
+      size = 4;
+    } else if (magic == kRawMagic) {
+      size = kRawHeaderBytes + load32(rest.data() + 4);
+    } else if (magic == kLzvnMagic) {
+      size = kLzvnHeaderBytes + load32(rest.data() + 8);
+    } else if (magic == kV1Magic || magic == kV2Magic) {
+      const auto parsed = magic == kV1Magic ? readV1Header(rest) : readV2Header(rest);
+      if (!parsed) break;
+      size =
+          parsed->headerBytes + parsed->header.literalPayloadBytes + parsed->header.lmdPayloadBytes;
+    } else {
+      break;
+    }
+    blocks.push_back({magic, at, size});
+    if (magic == kEndOfStreamMagic) return blocks;
+    at += size;
+  }
+  ADD_FAILURE() << "not a well-formed stream at byte " << at;
+  return blocks;
+}
+
+inline std::size_t countBlocks(std::span<const std::uint8_t> stream, std::uint32_t magic) {
+  std::size_t n = 0;
+  for (const StreamBlock& b : blocksOf(stream)) n += b.magic == magic;
+  return n;
+}
+
+// The plain v1 header of a block, written field by field in the record's order.
+inline Bytes v1Header(const lzfse::LzfseBlockHeader& h) {
+  using namespace lzfse;
+  Bytes out(kV1HeaderBytes, 0);
+  std::uint8_t* p = out.data();
+  store32(p, kV1Magic);
+  store32(p + 4, h.rawBytes);
+  store32(p + 8, h.literalPayloadBytes + h.lmdPayloadBytes);
+  store32(p + 12, h.literalCount);
+  store32(p + 16, h.matchCount);
+  store32(p + 20, h.literalPayloadBytes);
+  store32(p + 24, h.lmdPayloadBytes);
+  store32(p + 28, static_cast<std::uint32_t>(h.literalBits));
+  for (int i = 0; i < 4; ++i) store16(p + 32 + 2 * i, h.literalStates[i]);
+  store32(p + 40, static_cast<std::uint32_t>(h.lmdBits));
+  store16(p + 44, h.lState);
+  store16(p + 46, h.mState);
+  store16(p + 48, h.dState);
+  for (int i = 0; i < kFrequencyCount; ++i) store16(p + 50 + 2 * i, h.frequencies[i]);
+  return out;
+}
+
+inline Bytes v2Header(const lzfse::LzfseBlockHeader& h) {
+  Bytes out(lzfse::v2HeaderBytes(h));
+  lzfse::writeV2Header(h, out.data());
+  return out;
+}
+
+// The stream with each LZFSE block's header passed through edit (which may rewrite the header
+// bytes as well); the payloads stay as they are.
+using HeaderEdit = std::function<Bytes(const lzfse::LzfseBlockHeader&, std::size_t blockIndex)>;
+inline Bytes rewriteHeaders(std::span<const std::uint8_t> stream, const HeaderEdit& edit) {
+  using namespace lzfse;
+  Bytes out;
+  std::size_t index = 0;
+  for (const StreamBlock& b : blocksOf(stream)) {
+    const std::span<const std::uint8_t> block = stream.subspan(b.offset, b.size);
+    if (b.magic != kV1Magic && b.magic != kV2Magic) {
+      out.insert(out.end(), block.begin(), block.end());
+      continue;
+    }
+    const auto parsed = b.magic == kV1Magic ? readV1Header(block) : readV2Header(block);
+    const Bytes header = edit(parsed->header, index++);
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), block.begin() + static_cast<std::ptrdiff_t>(parsed->headerBytes),
+               block.end());
+  }
+  return out;
+}
+
+inline Bytes asV1(std::span<const std::uint8_t> stream) {
+  return rewriteHeaders(stream,
+                        [](const lzfse::LzfseBlockHeader& h, std::size_t) { return v1Header(h); });
+}
+
+}  // namespace lumatel::testing
