@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/compression/LzfseBlockHeader.h"
@@ -108,6 +109,38 @@ inline Bytes rewriteHeaders(std::span<const std::uint8_t> stream, const HeaderEd
   }
   return out;
 }
+
+inline void appendWord(Bytes& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// Hand-made blocks, for the forms and faults our encoder never writes.
+inline Bytes rawBlock(std::span<const std::uint8_t> bytes) {
+  Bytes out;
+  appendWord(out, lzfse::kRawMagic);
+  appendWord(out, static_cast<std::uint32_t>(bytes.size()));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+  return out;
+}
+
+inline Bytes lzvnBlock(std::uint32_t rawBytes, std::span<const std::uint8_t> payload) {
+  Bytes out;
+  appendWord(out, lzfse::kLzvnMagic);
+  appendWord(out, rawBytes);
+  appendWord(out, static_cast<std::uint32_t>(payload.size()));
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+// The blocks one after another, then the end marker.
+inline Bytes streamOf(std::initializer_list<Bytes> blocks) {
+  Bytes out;
+  for (const Bytes& b : blocks) out.insert(out.end(), b.begin(), b.end());
+  appendWord(out, lzfse::kEndOfStreamMagic);
+  return out;
+}
+
+inline Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 inline Bytes asV1(std::span<const std::uint8_t> stream) {
   return rewriteHeaders(stream,
