@@ -18,20 +18,25 @@ struct DecodeOutput {
 // goes by whole words (which may write a few bytes past the match, inside the capacity).
 inline void appendMatch(DecodeOutput& out, std::size_t distance, std::size_t length) {
   std::uint8_t* dst = out.begin + out.size;
+  const std::uint8_t* src = dst - distance;
   out.size += length;
   if (out.capacity - out.size < 8) {
-    for (std::size_t i = 0; i < length; ++i) dst[i] = dst[i - distance];
+    for (std::size_t i = 0; i < length; ++i) dst[i] = src[i];
     return;
   }
-  std::size_t i = 0;
+  std::uint8_t* to = dst;
+  std::uint8_t* const end = dst + length;
   if (distance < 8) {
     // A period shorter than a word: after a few single bytes, copying from the nearest multiple
     // of the period that is at least 8 back gives the same bytes a word at a time.
     const std::size_t wide = distance * ((8 + distance - 1) / distance);
-    for (; i < wide - distance && i < length; ++i) dst[i] = dst[i - distance];
-    distance = wide;
+    for (std::size_t i = 0; i < wide - distance; ++i, ++to) {
+      if (to == end) return;
+      *to = src[i];
+    }
+    src = to - wide;  // dst - distance
   }
-  for (; i < length; i += 8) std::memcpy(dst + i, dst + i - distance, 8);
+  for (; to < end; to += 8, src += 8) std::memcpy(to, src, 8);
 }
 
 }  // namespace lumatel::lzfse
