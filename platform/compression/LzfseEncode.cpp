@@ -61,10 +61,17 @@ void searchMatches(const std::uint8_t* src, std::size_t size, LzfseBlockEncoder&
       const std::uint32_t v = load32(src + pos);
       std::uint32_t& slot = table[hash4(v, hashBits)];
       std::size_t candidate = pos;
-      if (previous != 0 && previous <= pos && load32(src + pos - previous) == v) {
+      std::size_t known = kMinMatch;  // bytes known to match
+      const std::uint32_t repeated = previous != 0 ? load32(src + pos - previous) : ~v;
+      if (repeated == v) {
         candidate = pos - previous;
       } else if (slot < pos && pos - slot <= kMaxDValue && load32(src + slot) == v) {
         candidate = slot;
+      } else if (((repeated ^ v) & 0xffffff) == 0) {
+        // Three bytes at the last distance cost little more than its repeat code: pixels
+        // that differ from their neighbour in one channel.
+        candidate = pos - previous;
+        known = 3;
       }
       slot = static_cast<std::uint32_t>(pos);
       if (candidate == pos) {
@@ -73,7 +80,7 @@ void searchMatches(const std::uint8_t* src, std::size_t size, LzfseBlockEncoder&
         continue;
       }
       std::size_t length =
-          kMinMatch + commonLength(src + pos + kMinMatch, src + candidate + kMinMatch, src + size);
+          known + commonLength(src + pos + known, src + candidate + known, src + size);
       while (pos > anchor && candidate > 0 && src[pos - 1] == src[candidate - 1]) {
         --pos;
         --candidate;

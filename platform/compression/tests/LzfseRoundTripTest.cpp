@@ -75,7 +75,7 @@ TEST(LzfseRoundTripTest, TilesAndOtherSourcesComeBackExactly) {
       {"uniform tile", tile(SampleTile::uniform), kV2Magic, 400},
       {"gradient tile", tile(SampleTile::gradient), kV2Magic, 230000},
       {"photographic tile", photo, kV2Magic, 200000},
-      {"half-transparent tile", tile(SampleTile::halfTransparent), kV2Magic, 90000},
+      {"half-transparent tile", tile(SampleTile::halfTransparent), kV2Magic, 40000},
       // Incompressible: one raw block, whatever the number of blocks the search made.
       {"random tile", tile(SampleTile::random), kRawMagic, testing::kSampleTileBytes + 12},
       {"word soup, many blocks", wordSoup(1 << 20), kV2Magic, 400000},
