@@ -106,7 +106,7 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
       previousDistance = d;
     }
     if (l > literalsLeft || l + m > blockEnd - out.size) return false;
-    std::memcpy(out.begin + out.size, literal, l);
+    if (l > 0) std::memcpy(out.begin + out.size, literal, l);
     out.size += l;
     literal += l;
     literalsLeft -= l;

@@ -11,19 +11,9 @@ namespace {
 
 using testing::Bytes;
 using testing::bytesOf;
+using testing::decoded;
+using testing::encoded;
 using namespace lzfse;
-
-Bytes encoded(std::span<const std::uint8_t> source) {
-  Bytes out(source.size() + 4096);
-  out.resize(lzfseEncode(source, out));
-  return out;
-}
-
-Bytes decoded(std::span<const std::uint8_t> stream, std::size_t capacity) {
-  Bytes out(capacity);
-  out.resize(lzfseDecode(stream, out));
-  return out;
-}
 
 // Every LZVN opcode form, with the bytes each one appends.
 Bytes everyLzvnOpcode() {

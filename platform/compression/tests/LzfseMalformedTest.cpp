@@ -17,13 +17,8 @@ namespace {
 
 using testing::Bytes;
 using testing::bytesOf;
+using testing::encoded;
 using namespace lzfse;
-
-Bytes encoded(std::span<const std::uint8_t> source) {
-  Bytes out(source.size() + 4096);
-  out.resize(lzfseEncode(source, out));
-  return out;
-}
 
 std::size_t decodedSize(const Bytes& stream, std::size_t capacity) {
   const Bytes exact(stream);  // no slack after the stream

@@ -14,27 +14,13 @@ namespace lumatel {
 namespace {
 
 using testing::Bytes;
+using testing::decoded;
+using testing::encoded;
 using testing::SampleTile;
 using namespace lzfse;
 
 // The capacity the document writer gives a tile: the tile and 4 KiB.
 constexpr std::size_t kTileScratch = 266240;
-
-Bytes encoded(std::span<const std::uint8_t> source, std::size_t capacity) {
-  Bytes out(capacity);
-  out.resize(lzfseEncode(source, out));
-  return out;
-}
-
-Bytes encoded(std::span<const std::uint8_t> source) {
-  return encoded(source, source.size() + source.size() / 16 + 64);
-}
-
-Bytes decoded(std::span<const std::uint8_t> stream, std::size_t capacity) {
-  Bytes out(capacity);
-  out.resize(lzfseDecode(stream, out));
-  return out;
-}
 
 // Words from a small vocabulary, so that nearly every few bytes start a match: more matches
 // than one block holds.

@@ -10,12 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/compression/Lzfse.h"
 #include "platform/compression/LzfseBlockHeader.h"
 #include "platform/compression/LzfseFormat.h"
 
 namespace lumatel::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Our encoder's stream of source, or nothing when it does not fit the capacity.
+inline Bytes encoded(std::span<const std::uint8_t> source, std::size_t capacity) {
+  Bytes out(capacity);
+  out.resize(lzfseEncode(source, out));
+  return out;
+}
+inline Bytes encoded(std::span<const std::uint8_t> source) {
+  return encoded(source, source.size() + source.size() / 16 + 4096);
+}
+
+// What the stream decodes to, or nothing when decoding fails.
+inline Bytes decoded(std::span<const std::uint8_t> stream, std::size_t capacity) {
+  Bytes out(capacity);
+  out.resize(lzfseDecode(stream, out));
+  return out;
+}
 
 struct StreamBlock {
   std::uint32_t magic;
