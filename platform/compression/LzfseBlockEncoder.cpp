@@ -45,6 +45,7 @@ inline void encodeValue(std::uint32_t value, int symbol, SymbolRanges ranges,
 
 void LzfseBlockEncoder::add(const std::uint8_t* literals, std::size_t literalCount,
                             std::size_t matchLength, std::uint32_t distance) {
+  const std::uint8_t* at = literals;  // the source of the next triple's bytes
   while (literalCount > 0 || matchLength > 0) {
     if (matchCount_ == kMatchesPerBlock ||
         (literalCount > 0 && literalCount_ == kLiteralsPerBlock)) {
@@ -53,25 +54,23 @@ void LzfseBlockEncoder::add(const std::uint8_t* literals, std::size_t literalCou
     const std::size_t room = kLiteralsPerBlock - literalCount_;
     const auto l =
         static_cast<std::uint32_t>(std::min({literalCount, room, std::size_t{kMaxLValue}}));
-    if (l < literalCount) {
-      // More literals than one triple carries: they go with an empty match, whose distance
-      // repeats the last one (or is 1, always within the literals just written).
-      pushTriple(literals, l, 0, previousDistance_ != 0 ? previousDistance_ : 1);
-      literals += l;
-      literalCount -= l;
-      continue;
-    }
-    const auto m = static_cast<std::uint32_t>(std::min(matchLength, std::size_t{kMaxMValue}));
-    pushTriple(literals, l, m, m > 0 ? distance : (previousDistance_ != 0 ? previousDistance_ : 1));
-    literalCount = 0;
+    // Literals beyond what one triple carries go with an empty match, whose distance repeats
+    // the last one (or is 1, always within the literals just written).
+    const std::uint32_t emptyMatchDistance = previousDistance_ != 0 ? previousDistance_ : 1;
+    const auto m = l < literalCount
+                       ? 0
+                       : static_cast<std::uint32_t>(std::min(matchLength, std::size_t{kMaxMValue}));
+    pushTriple(at, l, m, m > 0 ? distance : emptyMatchDistance);
+    at += l + m;
+    literalCount -= l;
     matchLength -= m;
   }
 }
 
-void LzfseBlockEncoder::pushTriple(const std::uint8_t* literals, std::uint32_t l, std::uint32_t m,
+void LzfseBlockEncoder::pushTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m,
                                    std::uint32_t d) {
-  if (rawBytes_ == 0) blockSource_ = literals;
-  std::memcpy(s_.literals.data() + literalCount_, literals, l);
+  if (rawBytes_ == 0) blockSource_ = bytes;
+  std::memcpy(s_.literals.data() + literalCount_, bytes, l);
   literalCount_ += l;
   s_.l[matchCount_] = static_cast<std::uint16_t>(l);
   s_.m[matchCount_] = static_cast<std::uint16_t>(m);

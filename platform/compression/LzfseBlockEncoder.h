@@ -40,7 +40,8 @@ class LzfseBlockEncoder {
   void finish() { flushBlock(); }
 
  private:
-  void pushTriple(const std::uint8_t* literals, std::uint32_t l, std::uint32_t m, std::uint32_t d);
+  // bytes: the source of the triple's l literals and m matched bytes, one after the other.
+  void pushTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m, std::uint32_t d);
   void flushBlock();
   void writeLzfseBlock();
 

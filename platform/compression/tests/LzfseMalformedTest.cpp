@@ -3,11 +3,9 @@
 // in a buffer of exactly its own size).
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 
 #include "platform/compression/Lzfse.h"
-#include "platform/compression/LzfseBlockEncoder.h"
 #include "platform/compression/tests/LzfseStreams.h"
 #include "platform/compression/tests/SampleTiles.h"
 #include "testsupport/TestData.h"
@@ -86,20 +84,14 @@ TEST(LzfseMalformedTest, DestinationsTooSmallGiveZero) {
   }
 }
 
-// A stream with one LZFSE block written straight from literals and matches, for distances our
-// encoder would never choose.
+// One LZFSE block of literals then a match at any distance, even an impossible one.
 Bytes blockStream(std::span<const std::uint8_t> source, std::size_t literals, std::size_t match,
                   std::uint32_t distance) {
-  auto scratch = std::make_unique<BlockScratch>();
-  Bytes out(4096);
-  EncodeOutput output(out.data(), out.size());
-  LzfseBlockEncoder blocks(*scratch, output);
-  blocks.add(source.data(), literals, match, distance);
-  blocks.finish();
-  out.resize(output.size());
-  EXPECT_EQ(load32(out.data()), kV2Magic);
-  testing::appendWord(out, kEndOfStreamMagic);
-  return out;
+  const Bytes stream = testing::streamFromTriples(
+      [&](LzfseBlockEncoder& blocks) { blocks.add(source.data(), literals, match, distance); },
+      4096);
+  EXPECT_EQ(load32(stream.data()), kV2Magic);
+  return stream;
 }
 
 // Edits the header of the first LZFSE block only.

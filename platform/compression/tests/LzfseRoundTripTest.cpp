@@ -97,6 +97,39 @@ TEST(LzfseRoundTripTest, LongSourcesSpanSeveralBlocks) {
   EXPECT_GE(testing::countBlocks(encoded(photo), kV2Magic), 2u);
 }
 
+TEST(LzfseRoundTripTest, BlockEndingInsideAMatchThenARawBlock) {
+  // 9,999 short matches, then a long one that the block's last triple cuts, then noise: the
+  // next block holds the rest of the match and the noise, and is stored raw.
+  struct Run {
+    std::size_t literals, match;
+    std::uint32_t distance;
+  };
+  Bytes source;
+  std::vector<Run> runs;
+  for (int i = 0; i < 9999; ++i) {
+    source.insert(source.end(), 4, static_cast<std::uint8_t>(1 + i % 250));
+    runs.push_back({1, 3, 1});
+  }
+  source.insert(source.end(), 2365, 'y');
+  runs.push_back({1, 2364, 1});
+  const Bytes noise = testing::sampleTile(SampleTile::random);
+  source.insert(source.end(), noise.begin(), noise.begin() + 40000);
+  runs.push_back({40000, 0, 0});
+
+  const Bytes stream = testing::streamFromTriples(
+      [&](LzfseBlockEncoder& blocks) {
+        const std::uint8_t* at = source.data();
+        for (const Run& r : runs) {
+          blocks.add(at, r.literals, r.match, r.distance);
+          at += r.literals + r.match;
+        }
+      },
+      source.size() + 4096);
+  EXPECT_EQ(testing::countBlocks(stream, kV2Magic), 1u);
+  EXPECT_EQ(testing::countBlocks(stream, kRawMagic), 1u);
+  EXPECT_TRUE(decoded(stream, source.size()) == source);
+}
+
 TEST(LzfseRoundTripTest, ReferencePlainBytesComeBackExactly) {
   LUMATEL_REQUIRE_SHARED_DATA(dir, "lzfse");
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/compression/Lzfse.h"
+#include "platform/compression/LzfseBlockEncoder.h"
 #include "platform/compression/LzfseBlockHeader.h"
 #include "platform/compression/LzfseFormat.h"
 
@@ -32,6 +34,21 @@ inline Bytes encoded(std::span<const std::uint8_t> source) {
 inline Bytes decoded(std::span<const std::uint8_t> stream, std::size_t capacity) {
   Bytes out(capacity);
   out.resize(lzfseDecode(stream, out));
+  return out;
+}
+
+// A stream written straight from literal runs and matches, as add() calls on a block encoder:
+// for block boundaries and distances our match search would not choose.
+inline Bytes streamFromTriples(const std::function<void(lzfse::LzfseBlockEncoder&)>& add,
+                               std::size_t capacity) {
+  auto scratch = std::make_unique<lzfse::BlockScratch>();
+  Bytes out(capacity);
+  lzfse::EncodeOutput output(out.data(), out.size());
+  lzfse::LzfseBlockEncoder blocks(*scratch, output);
+  add(blocks);
+  blocks.finish();
+  out.resize(output.size());
+  for (const std::uint8_t b : {'b', 'v', 'x', '$'}) out.push_back(b);
   return out;
 }
 
