@@ -2,12 +2,22 @@
 // read backwards from the end, so the last bits written are the first bits read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/compression/LzfseFormat.h"
 
 namespace lumatel::lzfse {
+
+// The n low bits set, for n in 0…32: a load is cheaper in the decoding loops than a shift by a
+// variable count.
+inline constexpr std::array<std::uint32_t, 33> kLowBits = [] {
+  std::array<std::uint32_t, 33> masks{};
+  for (int n = 0; n < 32; ++n) masks[n] = (1u << n) - 1;
+  masks[32] = ~0u;
+  return masks;
+}();
 
 // Reads a payload stream from its end towards its start. The stream's last byte holds 8 + bits
 // valid low bits (bits in -7…0). Once the real bytes are used up, refills add zero bits below
@@ -65,7 +75,7 @@ class BackwardBitReader {
   // leaves the four literal states free of a chain through the accumulator.
   std::uint32_t pull(int n) {
     bitCount_ -= n;
-    return static_cast<std::uint32_t>((accumulator_ >> bitCount_) & ((std::uint64_t{1} << n) - 1));
+    return static_cast<std::uint32_t>(accumulator_ >> bitCount_) & kLowBits[n];
   }
 
   // True when reading went below the stream's first byte.

@@ -18,7 +18,8 @@ struct DecoderScratch {
   std::array<FseValueEntry, kLStates> lTable;
   std::array<FseValueEntry, kMStates> mTable;
   std::array<FseValueEntry, kDStates> dTable;
-  std::array<std::uint8_t, kLiteralsPerBlock + 4> literals;  // the count rounded up to 4
+  // The count rounded up to 4, and room for the copies by whole 16-byte chunks.
+  std::array<std::uint8_t, kLiteralsPerBlock + 4 + 16> literals;
 };
 
 DecoderScratch& decoderScratch() {
@@ -42,7 +43,7 @@ inline std::uint32_t decodeValue(std::uint32_t& state, const FseValueEntry* tabl
   const FseValueEntry e = table[state];
   const std::uint32_t bits = in.pull(e.totalBits);
   state = e.delta + (bits >> e.valueBits);
-  return e.base + (bits & ((1u << e.valueBits) - 1));
+  return e.base + (bits & kLowBits[e.valueBits]);
 }
 
 bool decodeLiterals(const LzfseBlockHeader& h, std::span<const std::uint8_t> stream,
@@ -55,13 +56,16 @@ bool decodeLiterals(const LzfseBlockHeader& h, std::span<const std::uint8_t> str
   std::uint32_t s3 = h.literalStates[3];
   const FseLiteralEntry* table = s.literalTable.data();
   std::uint8_t* literal = s.literals.data();
-  // Four literals take at most 40 bits, so one refill serves a group.
-  for (std::uint32_t i = 0; i < h.literalCount; i += 4) {
+  // Four literals take at most 40 bits, so one refill serves a group. They are stored as one
+  // word: byte stores could alias everything, and the loop's state would live in memory.
+  const std::uint32_t count = h.literalCount;
+  for (std::uint32_t i = 0; i < count; i += 4) {
     in.refill();
-    literal[i + 0] = decodeLiteral(s0, table, in);
-    literal[i + 1] = decodeLiteral(s1, table, in);
-    literal[i + 2] = decodeLiteral(s2, table, in);
-    literal[i + 3] = decodeLiteral(s3, table, in);
+    std::uint32_t four = decodeLiteral(s0, table, in);
+    four |= std::uint32_t{decodeLiteral(s1, table, in)} << 8;
+    four |= std::uint32_t{decodeLiteral(s2, table, in)} << 16;
+    four |= std::uint32_t{decodeLiteral(s3, table, in)} << 24;
+    store32(literal + i, four);
   }
   return !in.overran();
 }
@@ -106,7 +110,13 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
       previousDistance = d;
     }
     if (l > literalsLeft || l + m > blockEnd - out.size) return false;
-    if (l > 0) std::memcpy(out.begin + out.size, literal, l);
+    std::uint8_t* to = out.begin + out.size;
+    if (out.capacity - out.size >= std::size_t{l} + 16) {
+      // Most runs are short: whole chunks, the bytes past the run overwritten by what follows.
+      for (std::uint32_t i = 0; i < l; i += 16) std::memcpy(to + i, literal + i, 16);
+    } else if (l > 0) {
+      std::memcpy(to, literal, l);
+    }
     out.size += l;
     literal += l;
     literalsLeft -= l;
