@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -124,9 +125,14 @@ const bool registered = [] {
               {"ZlibDecompress", zlibDecompressTile}};
   for (const BenchTile& tile : tiles) {
     for (const auto& r : runs) {
+      // On a shared machine the fastest repetition is the truest: run with
+      // --benchmark_repetitions=10 and read the "fastest" rows.
       benchmark::RegisterBenchmark((std::string(r.name) + "/" + tile.name).c_str(), r.run,
                                    tile.bytes)
-          ->Unit(benchmark::kMicrosecond);
+          ->Unit(benchmark::kMicrosecond)
+          ->ComputeStatistics("fastest", [](const std::vector<double>& times) {
+            return *std::min_element(times.begin(), times.end());
+          });
     }
   }
   return true;
