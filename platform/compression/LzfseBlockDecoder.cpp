@@ -98,8 +98,9 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
   const std::size_t blockEnd = out.size + h.rawBytes;
   const std::uint8_t* literal = s.literals.data();
   std::uint32_t literalsLeft = h.literalCount;
+  const std::uint32_t matchCount = h.matchCount;
   // One triple takes at most 14 + 17 + 23 = 54 bits, so one refill serves it.
-  for (std::uint32_t i = 0; i < h.matchCount; ++i) {
+  for (std::uint32_t i = 0; i < matchCount; ++i) {
     in.refill();
     const std::uint32_t l = decodeValue(lState, s.lTable.data(), in);
     const std::uint32_t m = decodeValue(mState, s.mTable.data(), in);
@@ -113,7 +114,7 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
     std::uint8_t* to = out.begin + out.size;
     if (out.capacity - out.size >= std::size_t{l} + 16) {
       // Most runs are short: whole chunks, the bytes past the run overwritten by what follows.
-      for (std::uint32_t i = 0; i < l; i += 16) std::memcpy(to + i, literal + i, 16);
+      for (std::uint32_t j = 0; j < l; j += 16) std::memcpy(to + j, literal + j, 16);
     } else if (l > 0) {
       std::memcpy(to, literal, l);
     }
