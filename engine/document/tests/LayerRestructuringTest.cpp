@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,6 @@
 
 namespace lumatel {
 namespace {
-
-template <class... Layers>
-std::vector<LumatelLayer> layersOf(Layers... layers) {
-  std::vector<LumatelLayer> out;
-  (out.push_back(std::move(layers)), ...);
-  return out;
-}
 
 // A G(B H(C D) E) F K(), with C active; A carries every field a move must keep.
 TreeDocument fixtureTree() {
@@ -47,264 +41,107 @@ void collectAll(const std::vector<LumatelLayer>& layers, std::vector<const Lumat
   }
 }
 
+// Runs one restructuring command on the fixture, its layers named by letter and "?" for an id
+// no layer has: "group D C", "group E as Mine", "ungroup H", "duplicate H", "duplicate F twice",
+// "delete C", "move C by 1" (or by max, by min), "move C into K", "move D out".
+void run(const std::string& command, TreeDocument& tree) {
+  std::istringstream words(command);
+  std::string verb, name;
+  words >> verb >> name;
+  const auto id = [&](const std::string& n) { return n == "?" ? Uuid::random() : tree.id(n); };
+  LumatelDocument& document = tree.document;
+  if (verb == "group") {
+    std::vector<Uuid> ids;
+    std::optional<std::string> groupName;
+    for (std::string word = name; !word.empty(); word.clear(), words >> word) {
+      if (word == "as") {
+        words >> word;
+        groupName = word;
+      } else {
+        ids.push_back(id(word));
+      }
+    }
+    document.group(ids, groupName);
+    return;
+  }
+  std::string how, what;
+  words >> how >> what;
+  if (verb == "ungroup") {
+    document.ungroup(id(name));
+  } else if (verb == "duplicate") {
+    const std::optional<Uuid> copy = document.duplicate(id(name));
+    if (how == "twice") document.duplicate(*copy);
+  } else if (verb == "delete") {
+    document.deleteLayer(id(name));
+  } else if (how == "by") {
+    const int steps = what == "max"   ? std::numeric_limits<int>::max()
+                      : what == "min" ? std::numeric_limits<int>::min()
+                                      : std::stoi(what);
+    document.move(id(name), steps);
+  } else if (how == "into") {
+    document.move(id(name), id(what));
+  } else {
+    ASSERT_EQ(how, "out") << command;
+    document.move(id(name), std::nullopt);
+  }
+}
+
+std::set<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::set<std::string> out;
+  for (std::string word; in >> word;) out.insert(word);
+  return out;
+}
+
 TEST(LayerRestructuringTest, EveryLayerStaysExactlyOnce) {
-  using D = LumatelDocument;
-  using T = TreeDocument;
-  using Op = std::function<void(D&, const T&)>;
   struct Case {
-    std::string name;
-    Op op;
+    std::string command;
     std::string shape;
-    std::string active;             // "" for none
-    std::set<std::string> removed;  // fixture layers that leave the tree
-    bool changes = true;            // false: nothing at all changes, no tile is dirty
-    std::string bumped;             // the group that received a layer, its version raised
+    std::string active;   // "" for none
+    bool changes;         // false: nothing at all changes, no tile is dirty
+    std::string removed;  // fixture layers that leave the tree
+    std::string bumped;   // the group that received a layer, its version raised
   };
   const std::string same = "A G(B H(C D) E) F K()";
-  constexpr int kMost = std::numeric_limits<int>::max();
-  constexpr int kLeast = std::numeric_limits<int>::min();
   const Case cases[] = {
-      // Grouping.
-      {"group two children of a nested group",
-       [](D& d, const T& t) {
-         d.group({t.id("D"), t.id("C")});
-       },
-       "A G(B H(Group 1(C D)) E) F K()",
-       "Group 1",
-       {},
-       true,
+      {"group D C", "A G(B H(Group 1(C D)) E) F K()", "Group 1", true, "", ""},
+      // Only the first id's siblings go into the group, which stands where the lowest stood.
+      {"group F B A", "Group 1(A F) G(B H(C D) E) K()", "Group 1", true, "", ""},
+      {"group E as Mine", "A G(B H(C D) Mine(E)) F K()", "Mine", true, "", ""},
+      {"group", same, "C", false, "", ""},
+      {"group ? A", same, "C", false, "", ""},
+      {"ungroup H", "A G(B C D E) F K()", "D", true, "H", ""},
+      {"ungroup K", "A G(B H(C D) E) F", "", true, "K", ""},
+      {"ungroup A", same, "C", false, "", ""},
+      {"ungroup ?", same, "C", false, "", ""},
+      {"duplicate H", "A G(B H(C D) H copy(C D) E) F K()", "H copy", true, "", ""},
+      {"duplicate F twice", "A G(B H(C D) E) F F copy F copy copy K()", "F copy copy", true, "",
        ""},
-      {"group only the first id's siblings, where the lowest stood",
-       [](D& d, const T& t) {
-         d.group({t.id("F"), t.id("B"), t.id("A")});
-       },
-       "Group 1(A F) G(B H(C D) E) K()",
-       "Group 1",
-       {},
-       true,
-       ""},
-      {"group under a given name",
-       [](D& d, const T& t) { d.group({t.id("E")}, "Mine"); },
-       "A G(B H(C D) Mine(E)) F K()",
-       "Mine",
-       {},
-       true,
-       ""},
-      {"group nothing", [](D& d, const T&) { d.group({}); }, same, "C", {}, false, ""},
-      {"group with an unknown first id",
-       [](D& d, const T& t) {
-         d.group({Uuid::random(), t.id("A")});
-       },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      // Ungrouping.
-      {"ungroup a nested group",
-       [](D& d, const T& t) { d.ungroup(t.id("H")); },
-       "A G(B C D E) F K()",
-       "D",
-       {"H"},
-       true,
-       ""},
-      {"ungroup an empty group",
-       [](D& d, const T& t) { d.ungroup(t.id("K")); },
-       "A G(B H(C D) E) F",
-       "",
-       {"K"},
-       true,
-       ""},
-      {"ungroup a pixel layer",
-       [](D& d, const T& t) { d.ungroup(t.id("A")); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      {"ungroup an unknown id",
-       [](D& d, const T&) { d.ungroup(Uuid::random()); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      // Duplicating.
-      {"duplicate a group",
-       [](D& d, const T& t) { d.duplicate(t.id("H")); },
-       "A G(B H(C D) H copy(C D) E) F K()",
-       "H copy",
-       {},
-       true,
-       ""},
-      {"duplicate a copy",
-       [](D& d, const T& t) { d.duplicate(*d.duplicate(t.id("F"))); },
-       "A G(B H(C D) E) F F copy F copy copy K()",
-       "F copy copy",
-       {},
-       true,
-       ""},
-      {"duplicate an unknown id",
-       [](D& d, const T&) { d.duplicate(Uuid::random()); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      // Deleting.
-      {"delete the active bottom child",
-       [](D& d, const T& t) { d.deleteLayer(t.id("C")); },
-       "A G(B H(D) E) F K()",
-       "D",
-       {"C"},
-       true,
-       ""},
-      {"delete the active top child",
-       [](D& d, const T& t) { d.deleteLayer(t.id("D")); },
-       "A G(B H(C) E) F K()",
-       "C",
-       {"D"},
-       true,
-       ""},
-      {"delete a group holding the active layer",
-       [](D& d, const T& t) { d.deleteLayer(t.id("G")); },
-       "A F K()",
-       "A",
-       {"G", "B", "H", "C", "D", "E"},
-       true,
-       ""},
-      {"delete a layer that is not active",
-       [](D& d, const T& t) { d.deleteLayer(t.id("A")); },
-       "G(B H(C D) E) F K()",
-       "C",
-       {"A"},
-       true,
-       ""},
-      {"delete an unknown id",
-       [](D& d, const T&) { d.deleteLayer(Uuid::random()); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      // Moving by steps.
-      {"move up one",
-       [](D& d, const T& t) { d.move(t.id("C"), 1); },
-       "A G(B H(D C) E) F K()",
-       "C",
-       {},
-       true,
-       ""},
-      {"move down two",
-       [](D& d, const T& t) { d.move(t.id("F"), -2); },
-       "F A G(B H(C D) E) K()",
-       "C",
-       {},
-       true,
-       ""},
-      {"move the top up", [](D& d, const T& t) { d.move(t.id("K"), 1); }, same, "C", {}, true, ""},
-      {"move the bottom down",
-       [](D& d, const T& t) { d.move(t.id("A"), -1); },
-       same,
-       "C",
-       {},
-       true,
-       ""},
-      {"move by nothing", [](D& d, const T& t) { d.move(t.id("F"), 0); }, same, "C", {}, true, ""},
-      {"move the bottom far up",
-       [](D& d, const T& t) { d.move(t.id("A"), 10); },
-       "G(B H(C D) E) F K() A",
-       "C",
-       {},
-       true,
-       ""},
-      {"move by the largest step",
-       [](D& d, const T& t) { d.move(t.id("B"), kMost); },
-       "A G(H(C D) E B) F K()",
-       "C",
-       {},
-       true,
-       ""},
-      {"move by the smallest step",
-       [](D& d, const T& t) { d.move(t.id("E"), kLeast); },
-       "A G(E B H(C D)) F K()",
-       "C",
-       {},
-       true,
-       ""},
-      {"move an unknown id",
-       [](D& d, const T&) { d.move(Uuid::random(), 1); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      // Moving into and out of groups.
-      {"move into an empty group",
-       [](D& d, const T& t) { d.move(t.id("C"), t.id("K")); },
-       "A G(B H(D) E) F K(C)",
-       "C",
-       {},
-       true,
-       "K"},
-      {"move a group into a group",
-       [](D& d, const T& t) { d.move(t.id("H"), t.id("K")); },
-       "A G(B E) F K(H(C D))",
-       "H",
-       {},
-       true,
-       "K"},
-      {"move out to the top",
-       [](D& d, const T& t) { d.move(t.id("D"), std::nullopt); },
-       "A G(B H(C) E) F K() D",
-       "D",
-       {},
-       true,
-       ""},
-      {"move to the top of its own group",
-       [](D& d, const T& t) { d.move(t.id("B"), t.id("G")); },
-       "A G(H(C D) E B) F K()",
-       "B",
-       {},
-       true,
-       "G"},
-      {"move a group into its own child group",
-       [](D& d, const T& t) { d.move(t.id("G"), t.id("H")); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      {"move a layer into itself",
-       [](D& d, const T& t) { d.move(t.id("K"), t.id("K")); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      {"move into an id no layer has",
-       [](D& d, const T& t) { d.move(t.id("C"), Uuid::random()); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      {"move into a layer that is no group",
-       [](D& d, const T& t) { d.move(t.id("C"), t.id("A")); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
-      {"move an unknown id into a group",
-       [](D& d, const T& t) { d.move(Uuid::random(), t.id("K")); },
-       same,
-       "C",
-       {},
-       false,
-       ""},
+      {"duplicate ?", same, "C", false, "", ""},
+      {"delete C", "A G(B H(D) E) F K()", "D", true, "C", ""},
+      {"delete D", "A G(B H(C) E) F K()", "C", true, "D", ""},
+      {"delete G", "A F K()", "A", true, "G B H C D E", ""},
+      {"delete A", "G(B H(C D) E) F K()", "C", true, "A", ""},
+      {"delete ?", same, "C", false, "", ""},
+      {"move C by 1", "A G(B H(D C) E) F K()", "C", true, "", ""},
+      {"move F by -2", "F A G(B H(C D) E) K()", "C", true, "", ""},
+      {"move K by 1", same, "C", true, "", ""},
+      {"move A by -1", same, "C", true, "", ""},
+      {"move F by 0", same, "C", true, "", ""},
+      {"move A by 10", "G(B H(C D) E) F K() A", "C", true, "", ""},
+      {"move B by max", "A G(H(C D) E B) F K()", "C", true, "", ""},
+      {"move E by min", "A G(E B H(C D)) F K()", "C", true, "", ""},
+      {"move ? by 1", same, "C", false, "", ""},
+      {"move C into K", "A G(B H(D) E) F K(C)", "C", true, "", "K"},
+      {"move H into K", "A G(B E) F K(H(C D))", "H", true, "", "K"},
+      {"move B into G", "A G(H(C D) E B) F K()", "B", true, "", "G"},
+      {"move D out", "A G(B H(C) E) F K() D", "D", true, "", ""},
+      {"move G into H", same, "C", false, "", ""},
+      {"move K into K", same, "C", false, "", ""},
+      {"move C into ?", same, "C", false, "", ""},
+      {"move C into A", same, "C", false, "", ""},
+      {"move ? into K", same, "C", false, "", ""},
   };
-
   for (const Case& c : cases) {
     TreeDocument tree = fixtureTree();
     LumatelDocument& document = tree.document;
@@ -317,18 +154,19 @@ TEST(LayerRestructuringTest, EveryLayerStaysExactlyOnce) {
       versions[layer->name] = layer->version;
     }
 
-    c.op(document, tree);
-    EXPECT_EQ(shapeOf(document.layers()), c.shape) << c.name;
-    EXPECT_EQ(tree.activeName(), c.active) << c.name;
-    EXPECT_EQ(document.takeDirtyTiles().size(), c.changes ? 4u : 0u) << c.name;
+    run(c.command, tree);
+    const std::set<std::string> removed = wordsOf(c.removed);
+    EXPECT_EQ(shapeOf(document.layers()), c.shape) << c.command;
+    EXPECT_EQ(tree.activeName(), c.active) << c.command;
+    EXPECT_EQ(document.takeDirtyTiles().size(), c.changes ? 4u : 0u) << c.command;
 
     std::vector<const LumatelLayer*> all;
     collectAll(document.layers(), all);
     std::map<Uuid, int> seen;
     for (const LumatelLayer* layer : all) ++seen[layer->id];
-    for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << c.name << ": a repeated id";
+    for (const auto& [id, count] : seen) EXPECT_EQ(count, 1) << c.command << ": a repeated id";
     for (const auto& [name, id] : tree.ids) {
-      EXPECT_EQ(seen.count(id), c.removed.contains(name) ? 0u : 1u) << c.name << ": " << name;
+      EXPECT_EQ(seen.count(id), removed.contains(name) ? 0u : 1u) << c.command << ": " << name;
     }
     // Layers that move keep every field, their versions included.
     for (const LumatelLayer* layer : all) {
@@ -336,10 +174,10 @@ TEST(LayerRestructuringTest, EveryLayerStaysExactlyOnce) {
       if (original == tree.ids.end() || original->second != layer->id) continue;
       if (!layer->isGroup()) {
         EXPECT_EQ(layer->fingerprint(), leafFingerprints[layer->name])
-            << c.name << ": " << layer->name;
+            << c.command << ": " << layer->name;
       }
       EXPECT_EQ(layer->version, versions[layer->name] + (layer->name == c.bumped ? 1 : 0))
-          << c.name << ": " << layer->name;
+          << c.command << ": " << layer->name;
     }
   }
 }

@@ -15,6 +15,13 @@ inline LumatelLayer namedLayer(const std::string& name,
   return LumatelLayer(Uuid::random(), name, kind);
 }
 
+template <class... Layers>
+std::vector<LumatelLayer> layersOf(Layers... layers) {
+  std::vector<LumatelLayer> out;
+  (out.push_back(std::move(layers)), ...);
+  return out;
+}
+
 inline LumatelLayer groupOf(const std::string& name, std::vector<LumatelLayer> children) {
   LumatelLayer group = namedLayer(name, LumatelLayerKind::group);
   group.children = std::move(children);

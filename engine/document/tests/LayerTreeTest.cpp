@@ -32,21 +32,12 @@ std::string names(const std::vector<LumatelLayer>& layers) {
 TreeDocument nestedTree() {
   LumatelLayer text = namedLayer("E", LumatelLayerKind::text);
   text.children.push_back(namedLayer("X"));
-  std::vector<LumatelLayer> layers;
-  layers.push_back(namedLayer("A"));
-  layers.push_back(groupOf("G", [] {
-    std::vector<LumatelLayer> g;
-    g.push_back(namedLayer("B"));
-    g.push_back(groupOf("H", [] {
-      std::vector<LumatelLayer> h;
-      h.push_back(namedLayer("C"));
-      h.push_back(namedLayer("D"));
-      return h;
-    }()));
-    return g;
-  }()));
-  layers.push_back(std::move(text));
-  return TreeDocument(std::move(layers), "C");
+  return TreeDocument(
+      layersOf(namedLayer("A"),
+               groupOf("G", layersOf(namedLayer("B"),
+                                     groupOf("H", layersOf(namedLayer("C"), namedLayer("D"))))),
+               std::move(text)),
+      "C");
 }
 
 TEST(LayerTreeTest, PathsAndContainersOfANestedTree) {
@@ -264,14 +255,10 @@ TEST(LayerTreeTest, InsertGoesAboveTheActiveLayer) {
       {"not above the active layer", "B", false, false, "A G(B C) D N"},
   };
   for (const Case& c : cases) {
-    std::vector<LumatelLayer> children;
-    children.push_back(namedLayer("B"));
-    children.push_back(namedLayer("C"));
-    std::vector<LumatelLayer> layers;
-    layers.push_back(namedLayer("A"));
-    layers.push_back(groupOf("G", std::move(children)));
-    layers.push_back(namedLayer("D"));
-    TreeDocument tree(std::move(layers), c.active);
+    TreeDocument tree(
+        layersOf(namedLayer("A"), groupOf("G", layersOf(namedLayer("B"), namedLayer("C"))),
+                 namedLayer("D")),
+        c.active);
     if (c.unknownActive) tree.document.setActiveID(Uuid::random());
     const LumatelLayer added = namedLayer("N");
     EXPECT_EQ(tree.document.insert(added, c.aboveActive), added.id) << c.name;
