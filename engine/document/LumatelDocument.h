@@ -12,17 +12,23 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "engine/core/AdjustmentType.h"
 #include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/TileGrid.h"
 #include "engine/document/DistinctTileCount.h"
+#include "engine/document/FillSpec.h"
+#include "engine/document/LayerPath.h"
 #include "engine/document/LumatelLayer.h"
 #include "engine/document/RenderCache.h"
+#include "engine/document/ShapeSpec.h"
+#include "engine/document/TextSpec.h"
 #include "engine/paint/Selection.h"
 #include "platform/foundation/Uuid.h"
 
@@ -89,6 +95,83 @@ class LumatelDocument {
   // selection, the renderer does not).
   const SelectionPtr& selection() const { return selection_; }
   void setSelection(SelectionPtr selection) { selection_ = std::move(selection); }
+  // The canvas rectangle selected, nothing selected, or the selection's inverse (nothing when
+  // it covered everything; without a selection nothing changes).
+  void selectAll();
+  void deselect();
+  void invertSelection();
+
+  // Layer tree lookups. A search is depth first, each layer before its children and a lower
+  // sibling's subtree before a higher sibling; nothing is found for an id no layer has.
+  std::optional<IndexPath> path(const Uuid& id) const;
+  // The layer at a path found on the current tree; the reference lasts until the tree changes.
+  // Throws std::out_of_range for an empty path or an index outside a list.
+  const LumatelLayer& layer(const IndexPath& path) const;
+  // A copy of the layer with the id.
+  std::optional<LumatelLayer> layer(const std::optional<Uuid>& id) const;
+  std::optional<LumatelLayer> activeLayer() const { return layer(activeID_); }
+  std::optional<LayerContainer> container(const Uuid& id) const;
+  // Runs the edit once, in place, on the list the parent path names (the document's list for
+  // the empty path). The edit must not call back into the tree operations. Throws
+  // std::out_of_range for a path that names no layer.
+  void withSiblings(const IndexPath& parent,
+                    const std::function<void(std::vector<LumatelLayer>&)>& edit);
+  // Runs the edit once on the layer in place and then, when asked, raises its version (the key
+  // of its cached effect raster); false, with nothing run, when no layer has the id. Marks
+  // nothing dirty: the caller knows which tiles it changed.
+  bool update(const Uuid& id, bool bumpVersion, const std::function<void(LumatelLayer&)>& edit);
+
+  // The rows of the layers panel: top of the stack first, the children of expanded groups
+  // after their group one level deeper.
+  std::vector<LayerRow> rows() const;
+  // Every layer, bottom first, each followed by its whole subtree.
+  std::vector<LumatelLayer> allLayers() const;
+  // The base, a space and the smallest number from 1 that no layer's name has taken; never
+  // the bare base.
+  std::string uniqueName(std::string_view base) const;
+
+  // Puts the layer directly above the active one in its list, or at the top of the document's
+  // list when asked not to or when no layer is active; it becomes active and every tile dirty.
+  Uuid insert(LumatelLayer layer, bool aboveActive);
+  // New layers above the active one, named from what they hold (a pixel layer "Layer N" unless
+  // a name is given; text layers after their opening characters).
+  Uuid addPixelLayer(std::optional<std::string> name = std::nullopt);
+  Uuid addAdjustment(AdjustmentType type);
+  Uuid addFill(const FillSpec& spec);
+  Uuid addText(const TextSpec& spec);
+  Uuid addShape(const ShapeSpec& spec);
+
+  // Restructuring. Each change marks every tile dirty; a call that finds nothing to do changes
+  // nothing, the active layer and the dirty tiles included. The tree is never left empty: it
+  // then gets one empty pixel layer "Layer 1".
+  //
+  // The listed layers of the first id's list go, in their stacking order, into a new group
+  // where the lowest of them stood; the group is active. Listed layers elsewhere stay.
+  std::optional<Uuid> group(const std::vector<Uuid>& ids,
+                            std::optional<std::string> name = std::nullopt);
+  // The group's children take its place; the top child becomes active. Not a group: nothing.
+  void ungroup(const Uuid& id);
+  // A copy of the layer and its subtree with fresh ids, named "… copy", directly above it and
+  // active; the two share frozen tiles until either is written.
+  std::optional<Uuid> duplicate(const Uuid& id);
+  // Removes the layer with its subtree. When the active layer went, the one below it in its
+  // list becomes active (the new bottom when it was the bottom; the top of the document when
+  // its list is now empty).
+  void deleteLayer(const Uuid& id);
+  // Moves the layer that many places up (down when negative) in its own list, clamped to it.
+  void move(const Uuid& id, int steps);
+  // Moves the layer to the top of the group's children (the group's version rises), or to the
+  // top of the document's list without a group; it becomes active. Nothing when the target is
+  // not a group of the tree or lies in the layer's own subtree.
+  void move(const Uuid& id, const std::optional<Uuid>& group);
+
+  // The raster a tool may write: the mask, or the pixels of a pixel layer; nothing for an
+  // unknown id, a locked layer or a raster the layer lacks. A copy: the layer changes only when
+  // setRaster stores it back, and frozen tiles are copied on their first write.
+  std::optional<TileSet> editableRaster(const Uuid& id, bool mask) const;
+  // Stores the raster as the layer's mask or pixels through update(), raising the version when
+  // asked; neither the lock nor the kind is looked at, and nothing is marked dirty.
+  void setRaster(const Uuid& id, bool mask, TileSet raster, bool version);
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }
@@ -174,6 +257,12 @@ class LumatelDocument {
   LumatelDocument(const TileGrid& grid, double dpi);
   // The layers of a decoded document go in and the history starts.
   void adopt(std::vector<LumatelLayer> layers, std::optional<Uuid> active);
+
+  // The list a parent path names; throws std::out_of_range for a path outside the tree.
+  std::vector<LumatelLayer>& siblings(const IndexPath& parent);
+  // A deletion or an ungrouping that empties the tree leaves one empty pixel layer; true when
+  // it was added.
+  bool keepTreeNonEmpty();
 
   Date now() const;
   std::unordered_set<Uuid> layerIDs() const;
