@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/IRect.h"
+#include "engine/core/Tile.h"
 
 namespace lumatel {
 
@@ -24,6 +25,9 @@ class TileGrid {
 
   // The tiles a canvas rectangle touches after clipping it to the canvas, in row-major order.
   std::vector<int> tiles(const IRect& rect) const;
+  // body(index) for each of those tiles in the same order, without building a list.
+  template <class Body>
+  void forEachTile(const IRect& rect, Body&& body) const;
   // The canvas rectangle of a tile, cut to the canvas. Throws std::out_of_range for an index
   // outside the grid.
   IRect rect(int index) const;
@@ -38,5 +42,18 @@ class TileGrid {
   int cols_ = 0;
   int rows_ = 0;
 };
+
+template <class Body>
+void TileGrid::forEachTile(const IRect& rect, Body&& body) const {
+  const IRect c = IRect{0, 0, width_, height_}.intersection(rect);
+  if (c.isEmpty()) return;
+  const int col0 = static_cast<int>(c.x >> kTileShift);
+  const int col1 = static_cast<int>((c.x + c.w - 1) >> kTileShift);
+  const int row0 = static_cast<int>(c.y >> kTileShift);
+  const int row1 = static_cast<int>((c.y + c.h - 1) >> kTileShift);
+  for (int row = row0; row <= row1; ++row) {
+    for (int col = col0; col <= col1; ++col) body(row * cols_ + col);
+  }
+}
 
 }  // namespace lumatel

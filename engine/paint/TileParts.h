@@ -1,0 +1,50 @@
+// Visiting the tiles under a canvas rectangle, each with the part of the rectangle inside it,
+// on one thread for small rectangles and spread over the cores for large ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/IRect.h"
+#include "engine/core/TileGrid.h"
+#include "platform/dispatch/ConcurrentPerform.h"
+
+namespace lumatel {
+
+// A rectangle of at least this many pixels over two tiles or more is worth the threads.
+inline constexpr std::int64_t kParallelTilePixels = 128 * 128;
+
+// body(slot, index, part) for every tile the rectangle touches on the canvas: slot counts the
+// tiles 0, 1, ... in row-major order, part is the clipped rectangle's share of tile `index`.
+// Bodies must only write memory of their own tile (or their own slot).
+template <class Body>
+void forEachTilePart(const TileGrid& grid, const IRect& rect, const Body& body) {
+  const IRect clipped = IRect{0, 0, grid.width(), grid.height()}.intersection(rect);
+  if (clipped.isEmpty()) return;
+  struct Range {
+    const TileGrid& grid;
+    const IRect& clipped;
+    const Body& body;
+    int col0, row0, cols;
+    void visit(std::size_t slot) const {
+      const int row = row0 + static_cast<int>(slot) / cols;
+      const int col = col0 + static_cast<int>(slot) % cols;
+      const int index = row * grid.cols() + col;
+      body(slot, index, grid.rect(index).intersection(clipped));
+    }
+  };
+  const int col0 = static_cast<int>(clipped.x >> kTileShift);
+  const int row0 = static_cast<int>(clipped.y >> kTileShift);
+  const int cols = static_cast<int>((clipped.maxX() - 1) >> kTileShift) - col0 + 1;
+  const int rows = static_cast<int>((clipped.maxY() - 1) >> kTileShift) - row0 + 1;
+  const Range range{grid, clipped, body, col0, row0, cols};
+  const std::size_t count = static_cast<std::size_t>(cols) * rows;
+  if (count > 1 && clipped.w * clipped.h >= kParallelTilePixels) {
+    // One pointer in the closure keeps it inside std::function's own storage.
+    concurrentPerform(count, [r = &range](std::size_t slot) { r->visit(slot); });
+  } else {
+    for (std::size_t slot = 0; slot < count; ++slot) range.visit(slot);
+  }
+}
+
+}  // namespace lumatel
