@@ -14,6 +14,8 @@ namespace lumatel {
 namespace {
 
 constexpr int kMaxBlurRadius = 12;
+// The distance of a pixel that no edge covers.
+constexpr double kOutside = -1;
 constexpr int kBlurBandSize = 64;
 
 // body(begin, end) over [0, count) in fixed bands, on the cores when the work is large.
@@ -26,25 +28,47 @@ void forBands(int count, std::int64_t pixels, const Body& body) {
   }
 }
 
-// A running box sum of 2k + 1 taps: out[i × outStride] = mean of in[(i + j) × inStride] for
-// j = 0 ... 2k, four floats per element. The sum starts over the first window and then adds
-// the entering element and subtracts the leaving one.
-void boxFilter(const float* in, std::size_t inStride, float* out, std::size_t outStride,
-               int outCount, int k) {
+// A running box sum of 2k + 1 taps along a row of four-float pixels: out[i] = the mean of
+// in[i] ... in[i + 2k]. The sum starts over the first window and then adds the entering
+// pixel and subtracts the leaving one.
+void boxFilterRow(const float* in, float* out, int outCount, int k) {
   const float taps = static_cast<float>(2 * k + 1);
   float sum[4] = {0, 0, 0, 0};
   for (int j = 0; j <= 2 * k; ++j) {
-    for (int c = 0; c < 4; ++c) sum[c] += in[j * inStride + c];
+    for (int c = 0; c < 4; ++c) sum[c] += in[j * 4 + c];
   }
   for (int c = 0; c < 4; ++c) out[c] = sum[c] / taps;
   for (int i = 1; i < outCount; ++i) {
-    const float* entering = in + static_cast<std::size_t>(i + 2 * k) * inStride;
-    const float* leaving = in + static_cast<std::size_t>(i - 1) * inStride;
-    float* o = out + static_cast<std::size_t>(i) * outStride;
     for (int c = 0; c < 4; ++c) {
-      sum[c] += entering[c];
-      sum[c] -= leaving[c];
-      o[c] = sum[c] / taps;
+      sum[c] += in[(i + 2 * k) * 4 + c];
+      sum[c] -= in[(i - 1) * 4 + c];
+      out[i * 4 + c] = sum[c] / taps;
+    }
+  }
+}
+
+// The same filter down the columns [first, last) of rows `width` pixels wide, with the same
+// additions in the same order for each column, walked a row at a time so that memory is read
+// in order. `sums` holds four floats per column.
+void boxFilterColumns(const float* in, float* out, int width, int outRows, int k, int first,
+                      int last, float* sums) {
+  const float taps = static_cast<float>(2 * k + 1);
+  const auto stride = static_cast<std::size_t>(width) * 4;
+  const int begin = first * 4, end = last * 4;
+  for (int c = begin; c < end; ++c) sums[c] = 0;
+  for (int j = 0; j <= 2 * k; ++j) {
+    const float* row = in + j * stride;
+    for (int c = begin; c < end; ++c) sums[c] += row[c];
+  }
+  for (int c = begin; c < end; ++c) out[c] = sums[c] / taps;
+  for (int i = 1; i < outRows; ++i) {
+    const float* entering = in + (i + 2 * k) * stride;
+    const float* leaving = in + (i - 1) * stride;
+    float* row = out + i * stride;
+    for (int c = begin; c < end; ++c) {
+      sums[c] += entering[c];
+      sums[c] -= leaving[c];
+      row[c] = sums[c] / taps;
     }
   }
 }
@@ -70,10 +94,11 @@ void BrushStroke::blur(double x, double y, double diameter) {
     blurSource_.resize(floats);
     blurRows_.resize(floats);
     blurred_.resize(floats);
+    blurSums_.resize(most * 4);
   }
   blurSourceWidth_ = static_cast<int>(source.w);
-  blurSource(source);
-  blurFilter(static_cast<int>(box.w), static_cast<int>(box.h), k);
+  blurSource(source, static_cast<int>(box.w), k);
+  blurColumns(static_cast<int>(box.w), static_cast<int>(box.h), k);
   forEachTilePart(layer_->grid(), box, [&](std::size_t, int index, const IRect& part) {
     blurTile(index, part, box, x, y, radius, k);
   });
@@ -81,7 +106,7 @@ void BrushStroke::blur(double x, double y, double diameter) {
   document_.markDirty(box);
 }
 
-void BrushStroke::blurSource(const IRect& source) {
+void BrushStroke::blurSource(const IRect& source, int boxWidth, int k) {
   const TileGrid& grid = layer_->grid();
   const std::vector<TilePtr>& tiles = layer_->tiles();
   // Columns read from the canvas; the source's columns beyond an edge repeat the edge pixel.
@@ -109,27 +134,15 @@ void BrushStroke::blurSource(const IRect& source) {
       for (std::int64_t i = 0; i < first - source.x; ++i) std::copy_n(inside, 4, row + i * 4);
       const float* edge = inside + (last - first - 1) * 4;
       for (std::int64_t i = last - source.x; i < source.w; ++i) std::copy_n(edge, 4, row + i * 4);
+      boxFilterRow(row, blurRows_.data() + static_cast<std::size_t>(j) * boxWidth * 4, boxWidth, k);
     }
   });
 }
 
-void BrushStroke::blurFilter(int width, int height, int k) {
-  const int sourceWidth = blurSourceWidth_;
-  const int sourceHeight = height + 2 * k;
-  const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
-  // Along each source row, then down each column of that result.
-  forBands(sourceHeight, pixels, [&](int begin, int end) {
-    for (int j = begin; j < end; ++j) {
-      boxFilter(blurSource_.data() + static_cast<std::size_t>(j) * sourceWidth * 4, 4,
-                blurRows_.data() + static_cast<std::size_t>(j) * width * 4, 4, width, k);
-    }
-  });
-  const auto stride = static_cast<std::size_t>(width) * 4;
-  forBands(width, pixels, [&](int begin, int end) {
-    for (int i = begin; i < end; ++i) {
-      boxFilter(blurRows_.data() + static_cast<std::size_t>(i) * 4, stride,
-                blurred_.data() + static_cast<std::size_t>(i) * 4, stride, height, k);
-    }
+void BrushStroke::blurColumns(int width, int height, int k) {
+  forBands(width, static_cast<std::int64_t>(width) * height, [&](int begin, int end) {
+    boxFilterColumns(blurRows_.data(), blurred_.data(), width, height, k, begin, end,
+                     blurSums_.data());
   });
 }
 
@@ -141,9 +154,13 @@ void BrushStroke::blurTile(int index, const IRect& part, const IRect& box, doubl
   const bool hard = hasHardEdge(radius, hardness);
   const double inner = hardness * radius;
   const double reach = (radius + 1) * (radius + 1);
+  const double fullRadius = std::max(hard ? radius - 0.5 : inner, 0.0);
+  const double full = fullRadius * fullRadius * (1 - 1e-9);
   const bool keepAlpha = layer_->alphaLocked;
   const auto width = static_cast<std::size_t>(box.w);
   const auto sourceWidth = static_cast<std::size_t>(blurSourceWidth_);
+  const double strength = brush_.strength;
+  double distance[kTileSize];
 
   for (std::int64_t py = part.y; py < part.maxY(); ++py) {
     std::int64_t x1 = part.maxX();
@@ -153,17 +170,25 @@ void BrushStroke::blurTile(int index, const IRect& part, const IRect& box, doubl
     const float* sourceRow =
         blurSource_.data() + static_cast<std::size_t>(py - box.y + k) * sourceWidth * 4;
     const float* blurredRow = blurred_.data() + static_cast<std::size_t>(py - box.y) * width * 4;
-    for (std::int64_t px = part.x; px < x1; ++px) {
-      const double dx = (static_cast<double>(px) + 0.5) - x;
-      // Farther than a pixel past the radius no edge covers anything; spare the hypot.
-      if (dx * dx + dy * dy > reach) continue;
-      double w = edgeCoverage(std::hypot(dx, dy), radius, inner, hard);
+    // The distances first, in a loop of their own around the library's hypot: only the ring
+    // between well inside the radius of full coverage (surely covered) and a pixel past the
+    // radius (surely not) needs the exact distance.
+    const int count = static_cast<int>(x1 - part.x);
+    for (int i = 0; i < count; ++i) {
+      const double dx = (static_cast<double>(part.x + i) + 0.5) - x;
+      const double squared = dx * dx + dy * dy;
+      distance[i] = squared > reach ? kOutside : (squared < full ? 0 : std::hypot(dx, dy));
+    }
+    for (int i = 0; i < count; ++i) {
+      if (distance[i] == kOutside) continue;
+      const std::int64_t px = part.x + i;
+      double w = distance[i] == 0 ? 1 : edgeCoverage(distance[i], radius, inner, hard);
       if (w <= 0) continue;
       if (selection) {
         w *= static_cast<double>(selection[px]) / 255.0;
         if (w <= 0) continue;
       }
-      const float amount = static_cast<float>(w * brush_.strength);
+      const float amount = static_cast<float>(w * strength);
       const float* s = sourceRow + static_cast<std::size_t>(px - box.x + k) * 4;
       const float* b = blurredRow + static_cast<std::size_t>(px - box.x) * 4;
       const float alpha = keepAlpha ? s[3] : s[3] + (b[3] - s[3]) * amount;

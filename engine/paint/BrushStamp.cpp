@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Saturating.h"
 #include "engine/paint/BrushStroke.h"
@@ -44,6 +47,69 @@ struct BrushStroke::StampShape {
   double textureScale;
   float paint255[3];  // the colour's channels times 255
   float paint[3];
+
+  // The coverage of `count` pixels of a row from column x0 at vertical offset dy: 0 or less
+  // where the pixel is not covered. Two pixels at a time in vector lanes, with the same
+  // operations in the same order as one at a time, so the values are identical.
+  template <bool elliptic, bool hardEdge>
+  void rowCoverage(double dy, std::int64_t x0, int count, double* out) const {
+    const double first = static_cast<double>(x0);
+    const double dy2 = dy * dy, cosDy = cosA * dy, sinDy = sinA * dy, edge = r - inner;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128d half = _mm_set1_pd(0.5), one = _mm_set1_pd(1), centre = _mm_set1_pd(cx);
+    const __m128d step = _mm_set1_pd(2);
+    __m128d column = _mm_set_pd(first + 1, first);
+    for (; i + 2 <= count; i += 2, column = _mm_add_pd(column, step)) {
+      const __m128d dx = _mm_sub_pd(_mm_add_pd(column, half), centre);
+      __m128d d2;
+      if constexpr (elliptic) {
+        const __m128d u = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(cosA), dx), _mm_set1_pd(sinDy));
+        const __m128d v =
+            _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(cosDy), _mm_mul_pd(_mm_set1_pd(sinA), dx)),
+                       _mm_set1_pd(roundnessFactor));
+        d2 = _mm_add_pd(_mm_mul_pd(u, u), _mm_mul_pd(v, v));
+      } else {
+        d2 = _mm_add_pd(_mm_mul_pd(dx, dx), _mm_set1_pd(dy2));
+      }
+      const __m128d d = _mm_sqrt_pd(d2);
+      __m128d a;
+      if constexpr (hardEdge) {
+        a = _mm_min_pd(_mm_add_pd(_mm_sub_pd(_mm_set1_pd(r), d), half), one);
+      } else {
+        const __m128d t = _mm_div_pd(_mm_sub_pd(d, _mm_set1_pd(inner)), _mm_set1_pd(edge));
+        const __m128d smooth = _mm_sub_pd(
+            one, _mm_mul_pd(_mm_mul_pd(t, t), _mm_sub_pd(_mm_set1_pd(3), _mm_add_pd(t, t))));
+        const __m128d full = _mm_cmple_pd(d, _mm_set1_pd(inner));
+        const __m128d outside = _mm_cmpge_pd(d, _mm_set1_pd(r));
+        a = _mm_or_pd(_mm_and_pd(full, one), _mm_andnot_pd(full, _mm_andnot_pd(outside, smooth)));
+      }
+      _mm_storeu_pd(out + i, _mm_andnot_pd(_mm_cmpgt_pd(d2, _mm_set1_pd(reject)), a));
+    }
+#endif
+    for (; i < count; ++i) {
+      const double dx = (first + static_cast<double>(i) + 0.5) - cx;
+      double d2;
+      if constexpr (elliptic) {
+        const double u = cosA * dx + sinDy;
+        const double v = (cosDy - sinA * dx) * roundnessFactor;
+        d2 = u * u + v * v;
+      } else {
+        d2 = dx * dx + dy2;
+      }
+      const double d = std::sqrt(d2);
+      double a;
+      if constexpr (hardEdge) {
+        a = r - d + 0.5;
+        a = a > 1 ? 1 : a;
+      } else {
+        const double t = (d - inner) / edge;
+        const double smooth = 1 - t * t * (3 - (t + t));
+        a = d <= inner ? 1 : (d >= r ? 0 : smooth);
+      }
+      out[i] = d2 > reject ? 0 : a;
+    }
+  }
 
   // The columns [x0, x1) of canvas row y that may lie within the reject distance; a pixel or
   // more wider than the exact set, which the per-pixel test then decides.
@@ -122,15 +188,16 @@ void BrushStroke::stamp(double cx, double cy, double radius, double hardness, do
 
 template <BrushStroke::StampWrite write>
 void BrushStroke::stampTile(const StampShape& s, int index, const IRect& part) {
-  std::unique_ptr<float[]>& coverage = masks_[static_cast<std::size_t>(index)];
-  if (!coverage) {
-    coverage.reset(new float[kTilePixels]());
+  std::unique_ptr<float[]>& slot = masks_[static_cast<std::size_t>(index)];
+  if (!slot) {
+    slot.reset(new float[kTilePixels]());
     before_[static_cast<std::size_t>(index)] = layer_->tiles()[static_cast<std::size_t>(index)];
   }
-  float* mask = coverage.get();
+  float* mask = slot.get();
   const Tile* before = before_[static_cast<std::size_t>(index)].get();
   Tile& tile = layer_->writableTile(index);
   const IRect origin = layer_->grid().rect(index);
+  double coverage[kTileSize];
 
   for (std::int64_t y = part.y; y < part.maxY(); ++y) {
     std::int64_t x0 = part.x, x1 = part.maxX();
@@ -147,20 +214,19 @@ void BrushStroke::stampTile(const StampShape& s, int index, const IRect& part) {
                                          PaperGrain::size
                    : nullptr;
     const double dy = (static_cast<double>(y) + 0.5) - s.cy;
+    const int count = static_cast<int>(x1 - x0);
+    if (s.elliptic) {
+      s.hard ? s.rowCoverage<true, true>(dy, x0, count, coverage)
+             : s.rowCoverage<true, false>(dy, x0, count, coverage);
+    } else {
+      s.hard ? s.rowCoverage<false, true>(dy, x0, count, coverage)
+             : s.rowCoverage<false, false>(dy, x0, count, coverage);
+    }
 
-    for (std::int64_t x = x0; x < x1; ++x) {
-      const double dx = (static_cast<double>(x) + 0.5) - s.cx;
-      double d2;
-      if (s.elliptic) {
-        const double u = s.cosA * dx + s.sinA * dy;
-        const double v = (s.cosA * dy - s.sinA * dx) * s.roundnessFactor;
-        d2 = u * u + v * v;
-      } else {
-        d2 = dx * dx + dy * dy;
-      }
-      if (d2 > s.reject) continue;
-      double a = edgeCoverage(std::sqrt(d2), s.r, s.inner, s.hard);
-      if (a <= 0) continue;
+    for (int i = 0; i < count; ++i) {
+      double a = coverage[i];
+      if (!(a > 0)) continue;
+      const std::int64_t x = x0 + i;
       if (grainRow) {
         const float g = grainRow[static_cast<int>(static_cast<double>(x) / s.textureScale) &
                                  (PaperGrain::size - 1)];

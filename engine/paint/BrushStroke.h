@@ -74,8 +74,10 @@ class BrushStroke {
   void smudge(double x, double y, double diameter);
   IRect smudgeTile(int index, const IRect& part, std::int64_t cx, std::int64_t cy, float radius);
   void blur(double x, double y, double diameter);
-  void blurSource(const IRect& source);
-  void blurFilter(int width, int height, int k);
+  // The layer's pixels under the source rectangle (edges repeated), each row box-filtered.
+  void blurSource(const IRect& source, int boxWidth, int k);
+  // The box filter down the columns of the filtered rows.
+  void blurColumns(int width, int height, int k);
   void blurTile(int index, const IRect& part, const IRect& box, double x, double y, double radius,
                 int k);
   // The selection bytes of canvas row y in `row` (null without a selection), with the end x1
@@ -112,6 +114,7 @@ class BrushStroke {
   std::vector<float> blurSource_;
   std::vector<float> blurRows_;
   std::vector<float> blurred_;
+  std::vector<float> blurSums_;
   int blurSourceWidth_ = 0;
 
   // The selection of the dab being painted, read once per dab.

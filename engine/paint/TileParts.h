@@ -11,8 +11,9 @@
 
 namespace lumatel {
 
-// A rectangle of at least this many pixels over two tiles or more is worth the threads.
-inline constexpr std::int64_t kParallelTilePixels = 128 * 128;
+// Below this many pixels a rectangle stays on one thread: waking the workers costs more than
+// a light per-pixel loop over a few tiles gains (the stamp's pixels cost a few nanoseconds).
+inline constexpr std::int64_t kParallelTilePixels = 512 * 512;
 
 // body(slot, index, part) for every tile the rectangle touches on the canvas: slot counts the
 // tiles 0, 1, ... in row-major order, part is the clipped rectangle's share of tile `index`.

@@ -100,9 +100,10 @@ TEST(PaintStrokeTest, ReproducibleForASeedOnAnyThreadCount) {
     std::function<void(BrushSettings&)> tweak;
     bool seeded;  // whether another seed paints differently
   };
+  // Dabs this large are stamped on several threads.
   const auto large = [](BrushSettings& b) {
-    b.size = 150;
-    b.spacing = 0.25;
+    b.size = 520;
+    b.spacing = 0.5;
   };
   const Case cases[] = {
       {"jittered paint", BrushKind::paint,
@@ -135,12 +136,12 @@ TEST(PaintStrokeTest, ReproducibleForASeedOnAnyThreadCount) {
       {"blur", BrushKind::blur, large, false},
   };
   const std::vector<StrokePoint> points{
-      {60, 60, 0.3}, {420, 120, 1}, {300, 330, 0.6}, {560, 360, 0.8}};
+      {250, 250, 0.3}, {650, 300, 1}, {450, 420, 0.6}, {700, 480, 0.8}};
   for (const Case& c : cases) {
     const BrushSettings settings = brush(c.kind, c.tweak);
     const auto run = [&](std::size_t threads, std::uint64_t seed) {
       ConcurrencyLimit limit(threads);
-      OmbrelDocument document(600, 400);
+      OmbrelDocument document(900, 700);
       paintBackdrop(*active(document));
       const IRect dirty =
           document.paintStroke(points, settings, OmbrelColor(0.2, 0.6, 0.9, 1), nullptr, seed);
