@@ -1,0 +1,209 @@
+// The blurs along a path: motion (a straight streak through each pixel) and zoom (a streak
+// along the ray from a centre). Both average many samples as a few passes of few samples
+// each, so a long streak costs little more than a short one.
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/imagefx/FxFilterSpec.h"
+#include "platform/imagefx/FxKernels.h"
+
+namespace lumatel {
+namespace {
+
+constexpr double kMaxMotionRadius = 1000;
+// A streak of more samples than this is split into passes; few samples a pass keep the total
+// small (three passes of 6 stand for 216 samples).
+constexpr int kSamplesPerPass = 8;
+
+// How n evenly weighted samples are split into passes whose counts multiply to at least n.
+std::vector<int> passCounts(double n) {
+  std::vector<int> counts;
+  int passes = 1;
+  while (std::pow(kSamplesPerPass, passes) < n) ++passes;
+  const int each = static_cast<int>(std::ceil(std::pow(n, 1.0 / passes) - 1e-9));
+  counts.assign(static_cast<std::size_t>(passes), std::max(each, 1));
+  return counts;
+}
+
+// A weighted whole-pixel offset: a blur with fixed offsets is a sum of shifted rows.
+struct Tap {
+  int dx, dy;
+  float weight;
+};
+
+// n samples `step` apart along (ux, uy) (raster direction), centred on the pixel, each
+// spread bilinearly over the four pixels around it, each weighing 1 / n.
+std::vector<Tap> lineTaps(int n, double step, double ux, double uy) {
+  std::map<std::pair<int, int>, double> weights;
+  for (int k = 0; k < n; ++k) {
+    const double t = (k - (n - 1) / 2.0) * step;
+    const double px = t * ux, py = t * uy;
+    const double fx = std::floor(px), fy = std::floor(py);
+    const double ax = px - fx, ay = py - fy;
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    weights[{x0, y0}] += (1 - ax) * (1 - ay);
+    weights[{x0 + 1, y0}] += ax * (1 - ay);
+    weights[{x0, y0 + 1}] += (1 - ax) * ay;
+    weights[{x0 + 1, y0 + 1}] += ax * ay;
+  }
+  std::vector<Tap> taps;
+  for (const auto& [offset, weight] : weights) {
+    if (weight > 1e-9)
+      taps.push_back({offset.first, offset.second, static_cast<float>(weight / n)});
+  }
+  return taps;
+}
+
+int reach(const std::vector<Tap>& taps) {
+  int m = 0;
+  for (const Tap& tap : taps) m = std::max({m, std::abs(tap.dx), std::abs(tap.dy)});
+  return m;
+}
+
+// out(x, y) = sum of weight * in(x + d + dx, y + d + dy), where `in` reaches d pixels
+// further than `out` on every side.
+void convolveTaps(const FxRaster& in, int d, FxRaster& out, const std::vector<Tap>& taps) {
+  const int w = out.width();
+  // A row is summed a chunk at a time, so that the sums stay in the first-level cache while
+  // every tap adds to them.
+  constexpr int kChunk = 1024;
+  fx::forEachBand(out.height(), 8, [&](int first, int end) {
+    float sum[kChunk];
+    for (int y = first; y < end; ++y) {
+      std::uint8_t* target = out.row(y);
+      for (int i0 = 0; i0 < w * 4; i0 += kChunk) {
+        const int n = std::min(kChunk, w * 4 - i0);
+        std::fill(sum, sum + n, 0.0f);
+        for (const Tap& tap : taps) {
+          const std::uint8_t* source = in.row(y + d + tap.dy) + (d + tap.dx) * 4 + i0;
+          const float weight = tap.weight;
+          for (int i = 0; i < n; ++i) sum[i] += weight * static_cast<float>(source[i]);
+        }
+        for (int i = 0; i < n; ++i) target[i0 + i] = fx::toByte(sum[i]);
+      }
+    }
+  });
+}
+
+// The mean of samples spread evenly over 2 radius pixels along the angle (radians,
+// counter-clockwise from the x axis on the plane), centred on each pixel.
+FxImage motionBlur(const FxImage& image, double radius, double angle) {
+  const FxPlane in = image.plane();
+  const double r = fx::saneValue(radius, 0, kMaxMotionRadius, 0);
+  if (r <= 0 || !std::isfinite(angle)) return fx::copyOf(in);
+  auto out = fx::outputRasterLike(in);
+  const int w = out->width(), h = out->height();
+  if (w == 0 || h == 0) return fx::imageOver(out, in);
+  // Rows run downwards, so the plane's upward y is the raster's -y.
+  const double ux = std::cos(angle), uy = -std::sin(angle);
+  // At most one pixel between samples: the streak has no gaps.
+  const std::vector<int> counts = passCounts(std::ceil(2 * r) + 1);
+  int total = 1;
+  for (int n : counts) total *= n;
+  const double step = total > 1 ? 2 * r / (total - 1) : 0;
+  // Pass i takes counts[i] samples spaced by the product of the earlier counts: together
+  // they are `total` samples `step` apart.
+  std::vector<std::vector<Tap>> passes;
+  double spacing = step;
+  for (int n : counts) {
+    passes.push_back(lineTaps(n, spacing, ux, uy));
+    spacing *= n;
+  }
+  std::vector<int> margins(passes.size() + 1, 0);
+  for (std::size_t i = passes.size(); i-- > 0;) margins[i] = margins[i + 1] + reach(passes[i]);
+  FxRaster current =
+      fx::paddedCopy(in, -margins[0], -margins[0], w + 2 * margins[0], h + 2 * margins[0]);
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const int grow = margins[i + 1];
+    if (i + 1 == passes.size()) {
+      convolveTaps(current, margins[i] - grow, *out, passes[i]);
+      break;
+    }
+    FxRaster next(FxFormat::rgba8, w + 2 * grow, h + 2 * grow);
+    convolveTaps(current, margins[i] - grow, next, passes[i]);
+    current = std::move(next);
+  }
+  return fx::imageOver(out, in);
+}
+
+// Each pixel p averages the samples c + (p - c) s for scales s from 1 down to 1 - amount,
+// spaced geometrically (evenly in log s) so that neighbouring samples lie at most a pixel
+// apart even at the corner farthest from the centre.
+FxImage zoomBlur(const FxImage& image, PointF center, double amount) {
+  const FxPlane in = image.plane();
+  const double reachOfStreak = fx::saneValue(amount / 100, 0, 0.99, 0);
+  if (reachOfStreak <= 0 || !std::isfinite(center.x) || !std::isfinite(center.y)) {
+    return fx::copyOf(in);
+  }
+  auto out = fx::outputRasterLike(in);
+  const int w = out->width(), h = out->height();
+  if (w == 0 || h == 0) return fx::imageOver(out, in);
+  // The centre in raster coordinates (pixel centres at whole numbers, rows downwards).
+  const double cx = center.x - in.placement.x - 0.5;
+  const double cy = static_cast<double>(in.placement.maxY()) - center.y - 0.5;
+  double farthest = 1;
+  for (const double x : {0.0, w - 1.0}) {
+    for (const double y : {0.0, h - 1.0}) farthest = std::max(farthest, std::hypot(x - cx, y - cy));
+  }
+  farthest = std::min(farthest, 1e6);
+  const double logSmallest = std::log(1 - reachOfStreak);
+  const std::vector<int> counts = passCounts(std::ceil(farthest * -logSmallest) + 1);
+  int total = 1;
+  for (int n : counts) total *= n;
+  const double logStep = total > 1 ? logSmallest / (total - 1) : 0;
+
+  std::shared_ptr<const FxRaster> source = in.raster;
+  FxEdge edge = in.edge;
+  double logSpacing = logStep;
+  for (std::size_t pass = 0; pass < counts.size(); ++pass) {
+    const int n = counts[pass];
+    std::vector<float> scales;
+    for (int k = 0; k < n; ++k) scales.push_back(static_cast<float>(std::exp(logSpacing * k)));
+    logSpacing *= n;
+    const bool last = pass + 1 == counts.size();
+    auto target = last ? out : std::make_shared<FxRaster>(FxFormat::rgba8, w, h);
+    const fx::BilinearSampler sampler(*source, edge);
+    const float inverse = 1.0f / static_cast<float>(n);
+    const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+    fx::forEachBand(h, 8, [&](int first, int end) {
+      for (int y = first; y < end; ++y) {
+        std::uint8_t* row = target->row(y);
+        const float dy = static_cast<float>(y) - fcy;
+        for (int x = 0; x < w; ++x) {
+          const float dx = static_cast<float>(x) - fcx;
+          float sum[4] = {0, 0, 0, 0}, sample[4];
+          for (const float s : scales) {
+            sampler.sample(fcx + dx * s, fcy + dy * s, sample);
+            for (int c = 0; c < 4; ++c) sum[c] += sample[c];
+          }
+          for (int c = 0; c < 4; ++c) row[x * 4 + c] = fx::toByte(sum[c] * inverse);
+        }
+      }
+    });
+    source = target;
+    // Later passes read a picture already computed over the whole extent.
+    edge = FxEdge::clamp;
+  }
+  return fx::imageOver(out, in);
+}
+
+}  // namespace
+
+void addDirectionalBlurFilters(std::vector<FxFilterSpec>& filters) {
+  filters.push_back({"CIMotionBlur",
+                     {{"inputRadius", 20.0}, {"inputAngle", 0.0}},
+                     [](const FxImage& image, const FxInputs& inputs) {
+                       return motionBlur(image, inputs.number("inputRadius"),
+                                         inputs.number("inputAngle"));
+                     }});
+  filters.push_back({"CIZoomBlur",
+                     {{"inputCenter", PointF{150, 150}}, {"inputAmount", 20.0}},
+                     [](const FxImage& image, const FxInputs& inputs) {
+                       return zoomBlur(image, inputs.vector("inputCenter"),
+                                       inputs.number("inputAmount"));
+                     }});
+}
+
+}  // namespace lumatel

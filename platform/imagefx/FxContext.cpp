@@ -1,0 +1,16 @@
+#include "platform/imagefx/FxContext.h"
+
+#include "platform/imagefx/FxKernels.h"
+
+namespace lumatel {
+
+void FxContext::render(const FxImage& image, const FxRect& area, std::uint8_t* destination,
+                       std::size_t rowBytes) const {
+  if (area.isEmpty()) return;
+  fx::forEachBand(area.height, 32, [&](int first, int end) {
+    image.read(area, first, end - first, destination + static_cast<std::size_t>(first) * rowBytes,
+               rowBytes);
+  });
+}
+
+}  // namespace lumatel

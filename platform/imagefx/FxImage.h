@@ -1,0 +1,117 @@
+// The picture model of the image-effects layer: immutable pixels placed on the effect plane
+// (whole-pixel coordinates, y counting up from the bottom), an extent, clamping to the extent
+// and cropping. Pixels are sRGB-encoded and premultiplied, never linearised.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace lumatel {
+
+// rgba8: four bytes R, G, B, A with colour premultiplied by alpha; gray8: one byte (masks).
+enum class FxFormat : std::uint8_t { rgba8, gray8 };
+
+constexpr int channelCount(FxFormat format) { return format == FxFormat::rgba8 ? 4 : 1; }
+
+// A rectangle of whole pixels on the effect plane: x, y is its bottom-left corner.
+struct FxRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  bool isEmpty() const { return width <= 0 || height <= 0; }
+  std::int64_t maxX() const { return std::int64_t{x} + width; }
+  std::int64_t maxY() const { return std::int64_t{y} + height; }
+  // The common part; an empty rectangle when the two do not meet.
+  FxRect intersection(const FxRect& other) const;
+  bool contains(const FxRect& other) const {
+    return other.x >= x && other.y >= y && other.maxX() <= maxX() && other.maxY() <= maxY();
+  }
+
+  friend bool operator==(const FxRect&, const FxRect&) = default;
+};
+
+// Pixels of one format: width x height, rows top first, no padding.
+class FxRaster {
+ public:
+  // Uninitialised pixels; a kernel writes every byte. Sizes below 0 count as 0.
+  FxRaster(FxFormat format, int width, int height);
+
+  FxFormat format() const { return format_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int channels() const { return channelCount(format_); }
+  std::size_t rowBytes() const { return static_cast<std::size_t>(width_) * channels(); }
+  std::size_t byteCount() const { return rowBytes() * static_cast<std::size_t>(height_); }
+  std::uint8_t* data() { return data_.get(); }
+  const std::uint8_t* data() const { return data_.get(); }
+  std::uint8_t* row(int y) { return data_.get() + static_cast<std::size_t>(y) * rowBytes(); }
+  const std::uint8_t* row(int y) const {
+    return data_.get() + static_cast<std::size_t>(y) * rowBytes();
+  }
+
+ private:
+  struct Release {
+    void operator()(std::uint8_t* bytes) const noexcept;
+  };
+  FxFormat format_;
+  int width_;
+  int height_;
+  std::unique_ptr<std::uint8_t[], Release> data_;
+};
+
+// What lies around a raster: nothing (transparent) or its edge pixels repeated without end.
+enum class FxEdge : std::uint8_t { transparent, clamp };
+
+// What a kernel reads: a raster, the rectangle it covers on the plane and the rule outside.
+struct FxPlane {
+  std::shared_ptr<const FxRaster> raster;
+  FxRect placement;
+  FxEdge edge = FxEdge::transparent;
+};
+
+// An image: a shared raster, where it lies, what lies around it, and an optional crop.
+// Deriving an image (clamping, cropping) never copies pixels.
+class FxImage {
+ public:
+  // An image over a copy of the caller's pixels (rows top first, rowBytes apart), covering
+  // (0, 0, width, height).
+  static FxImage fromPixels(FxFormat format, const std::uint8_t* pixels, int width, int height,
+                            std::size_t rowBytes);
+  // An image over a kernel's output, covering `placement` (whose size is the raster's).
+  FxImage(std::shared_ptr<const FxRaster> raster, const FxRect& placement);
+  // The image a plane was read from: its raster, place and edge rule, uncropped.
+  static FxImage fromPlane(const FxPlane& plane);
+
+  FxFormat format() const { return raster_->format(); }
+  // True when the image covers the whole plane (clamped and not cropped since).
+  bool isInfinite() const { return edge_ == FxEdge::clamp && !window_; }
+  // The covered rectangle; for an infinite image, the raster that it extends.
+  FxRect extent() const;
+
+  // The edge pixels repeated outwards without end; the raster keeps its place.
+  FxImage clampedToExtent() const;
+  // Only the part inside `rect`; transparent elsewhere.
+  FxImage cropped(const FxRect& rect) const;
+
+  // The pixels a kernel reads. A cropped image is copied into a raster of its extent first;
+  // otherwise the raster is shared.
+  FxPlane plane() const;
+
+  // Copies `rowCount` rows of `area`, from its row `firstRow` (counted from the top) on, into
+  // memory rowBytes apart, in the image's format; pixels outside the extent are transparent.
+  void read(const FxRect& area, int firstRow, int rowCount, std::uint8_t* destination,
+            std::size_t rowBytes) const;
+
+ private:
+  std::shared_ptr<const FxRaster> raster_;
+  FxRect placement_;
+  FxEdge edge_ = FxEdge::transparent;
+  std::optional<FxRect> window_;
+};
+
+}  // namespace lumatel

@@ -1,0 +1,138 @@
+// What the kernels of the image-effects layer share: the row-band schedule, reads through an
+// image's edge rule, padded copies, bilinear samples and the conversions back to bytes.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/imagefx/FxImage.h"
+#include "platform/imagefx/GaussianBlur.h"
+
+namespace lumatel::fx {
+
+// Runs body(first, end) over bands of rows in parallel, at least `minRows` rows a band except
+// the last; returns when every band is done.
+void forEachBand(int rows, int minRows, const std::function<void(int, int)>& body);
+
+// Reads `count` pixels of raster row `row` from column `col0` on (both may lie outside the
+// raster) through the plane's edge rule.
+void readRow(const FxPlane& plane, int row, int col0, int count, std::uint8_t* destination);
+
+// The plane's pixels of raster columns col0 ..< col0 + width and rows row0 ..< row0 + height,
+// read through the edge rule: a kernel's input with its halo.
+FxRaster paddedCopy(const FxPlane& plane, int col0, int row0, int width, int height);
+
+// A new raster of the plane's size and format, for a kernel's output.
+std::shared_ptr<FxRaster> outputRasterLike(const FxPlane& plane);
+inline FxImage imageOver(std::shared_ptr<FxRaster> raster, const FxPlane& like) {
+  return FxImage(std::move(raster), like.placement);
+}
+
+// The image unchanged, as a filter's output over the plane it read.
+FxImage copyOf(const FxPlane& plane);
+
+// A float in 0...255 (or beyond) to a byte: rounded to nearest, clamped; NaN becomes 0.
+inline std::uint8_t toByte(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 255.0f) return 255;
+  return static_cast<std::uint8_t>(value + 0.5f);
+}
+
+// A parameter as a kernel may use it: NaN becomes `fallback`, the rest is held in lo...hi.
+inline double saneValue(double value, double lo, double hi, double fallback) {
+  if (std::isnan(value)) return fallback;
+  return value < lo ? lo : value > hi ? hi : value;
+}
+
+// Bilinear samples of an RGBA raster at raster coordinates (pixel centres at whole numbers),
+// outside read through the edge rule.
+class BilinearSampler {
+ public:
+  BilinearSampler(const FxRaster& raster, FxEdge edge) : raster_(raster), edge_(edge) {}
+
+  void sample(float x, float y, float out[4]) const {
+    const int w = raster_.width(), h = raster_.height();
+    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(w - 1) && y < static_cast<float>(h - 1)) {
+      // Well inside: the four neighbours exist, whatever the edge rule.
+      const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+      const float ax = x - static_cast<float>(x0), ay = y - static_cast<float>(y0);
+      const std::uint8_t* p = pixel(x0, y0);
+      const std::uint8_t* q = p + raster_.rowBytes();
+      for (int c = 0; c < 4; ++c) {
+        const float top = p[c] + (p[c + 4] - p[c]) * ax;
+        const float bottom = q[c] + (q[c + 4] - q[c]) * ax;
+        out[c] = top + (bottom - top) * ay;
+      }
+      return;
+    }
+    if (edge_ == FxEdge::clamp) {
+      x = clampCoordinate(x, w);
+      y = clampCoordinate(y, h);
+    } else if (!(x > -1.0f && x < static_cast<float>(w) && y > -1.0f &&
+                 y < static_cast<float>(h))) {
+      out[0] = out[1] = out[2] = out[3] = 0.0f;
+      return;
+    }
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+    const float ax = x - fx, ay = y - fy;
+    float top[4], bottom[4];
+    pair(x0, y0, ax, top);
+    pair(x0, y0 + 1, ax, bottom);
+    for (int c = 0; c < 4; ++c) out[c] = top[c] + (bottom[c] - top[c]) * ay;
+  }
+
+ private:
+  static float clampCoordinate(float v, int size) {
+    if (!(v > 0.0f)) return 0.0f;
+    const float last = static_cast<float>(size - 1);
+    return v > last ? last : v;
+  }
+  const std::uint8_t* pixel(int x, int y) const {
+    return raster_.data() + (static_cast<std::size_t>(y) * raster_.width() + x) * 4;
+  }
+  // Two horizontal neighbours of row y blended by ax; outside pixels follow the edge rule.
+  void pair(int x0, int y, float ax, float out[4]) const {
+    const int w = raster_.width(), h = raster_.height();
+    float left[4] = {0, 0, 0, 0}, right[4] = {0, 0, 0, 0};
+    if (edge_ == FxEdge::clamp) y = std::min(y, h - 1);
+    if (y >= 0 && y < h) {
+      const int x1 = edge_ == FxEdge::clamp ? std::min(x0 + 1, w - 1) : x0 + 1;
+      if (x0 >= 0) {
+        const std::uint8_t* p = pixel(x0, y);
+        for (int c = 0; c < 4; ++c) left[c] = p[c];
+      }
+      if (x1 < w) {
+        const std::uint8_t* p = pixel(x1, y);
+        for (int c = 0; c < 4; ++c) right[c] = p[c];
+      }
+    }
+    for (int c = 0; c < 4; ++c) out[c] = left[c] + (right[c] - left[c]) * ax;
+  }
+
+  const FxRaster& raster_;
+  FxEdge edge_;
+};
+
+// A picture and a Gaussian of it (deviation sigma, the input's edge rule) combined row by
+// row: combine(pixels, blurred, out) writes each output row, bands of rows in parallel.
+template <class Combine>
+FxImage combineWithBlur(const FxPlane& in, double sigma, const Combine& combine) {
+  const FxPlane blurred = gaussianBlur(FxImage::fromPlane(in), sigma).plane();
+  auto out = outputRasterLike(in);
+  forEachBand(out->height(), 16, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      combine(in.raster->row(y), blurred.raster->row(y), out->row(y));
+    }
+  });
+  return imageOver(out, in);
+}
+
+// The luminance the engine uses everywhere, on 0...1 or 0...255 components alike.
+inline float luminance(float r, float g, float b) { return 0.3f * r + 0.59f * g + 0.11f * b; }
+
+}  // namespace lumatel::fx
