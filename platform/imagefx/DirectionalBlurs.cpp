@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/FxFilterSpec.h"
 #include "platform/imagefx/FxKernels.h"
 
@@ -167,18 +168,22 @@ FxImage zoomBlur(const FxImage& image, PointF center, double amount) {
     const fx::BilinearSampler sampler(*source, edge);
     const float inverse = 1.0f / static_cast<float>(n);
     const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
-    fx::forEachBand(h, 8, [&](int first, int end) {
-      for (int y = first; y < end; ++y) {
+    // Tiles rather than whole rows: the samples of a tile at each scale come from a region
+    // of the same size, which stays in cache.
+    constexpr int kTile = 64;
+    const int across = (w + kTile - 1) / kTile, down = (h + kTile - 1) / kTile;
+    concurrentPerform(static_cast<std::size_t>(across * down), [&](std::size_t tile) {
+      const int x0 = static_cast<int>(tile % across) * kTile;
+      const int y0 = static_cast<int>(tile / across) * kTile;
+      const int x1 = std::min(w, x0 + kTile), y1 = std::min(h, y0 + kTile);
+      for (int y = y0; y < y1; ++y) {
         std::uint8_t* row = target->row(y);
         const float dy = static_cast<float>(y) - fcy;
-        for (int x = 0; x < w; ++x) {
+        for (int x = x0; x < x1; ++x) {
           const float dx = static_cast<float>(x) - fcx;
-          float sum[4] = {0, 0, 0, 0}, sample[4];
-          for (const float s : scales) {
-            sampler.sample(fcx + dx * s, fcy + dy * s, sample);
-            for (int c = 0; c < 4; ++c) sum[c] += sample[c];
-          }
-          for (int c = 0; c < 4; ++c) row[x * 4 + c] = fx::toByte(sum[c] * inverse);
+          fx::Float4 sum = {0, 0, 0, 0};
+          for (const float s : scales) sum += sampler.sample(fcx + dx * s, fcy + dy * s);
+          fx::storePixel(sum * inverse, row + x * 4);
         }
       }
     });
