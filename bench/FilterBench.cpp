@@ -41,19 +41,24 @@ void filterAtDefaults(benchmark::State& state, const FilterDef* def, bool full) 
   setPixels(state, buffer);
 }
 
-// The layer's Gaussian alone on a clamped image of the photo, rendered into a new buffer.
+// The layer's Gaussian on a clamped image of the photo, rendered into a buffer made
+// beforehand: the blur writes straight into it, as OpenCV's does below.
 void BM_GaussianOurs(benchmark::State& state) {
   const FxImage image = LumatelCI::image(photo());
+  const FxRect area{0, 0, photo().width(), photo().height()};
+  RGBABuffer destination(photo().width(), photo().height());
   const double sigma = static_cast<double>(state.range(0));
   for (auto _ : state) {
-    const FxImage blurred = gaussianBlur(image.clampedToExtent(), sigma);
-    benchmark::DoNotOptimize(LumatelCI::render(blurred, photo().width(), photo().height()));
+    const FxImage blurred = gaussianBlur(image.clampedToExtent(), sigma).cropped(area);
+    LumatelCI::context().render(blurred, area, destination.data(),
+                                static_cast<std::size_t>(destination.width()) * 4);
+    benchmark::DoNotOptimize(destination.data());
   }
   setPixels(state, photo());
 }
 BENCHMARK(BM_GaussianOurs)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same through the catalogue, with its copies in and out.
+// The same through the catalogue: the copy in, a new buffer out and colour capped at alpha.
 void BM_GaussianCatalogue(benchmark::State& state) {
   const FilterDef& def = *FilterCatalog::named("gaussian");
   const FilterValues values{{"inputRadius", static_cast<double>(state.range(0))}};

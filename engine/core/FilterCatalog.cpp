@@ -201,13 +201,6 @@ bool takesCellOrigin(std::string_view ciName) {
          ciName == "CIPointillize";
 }
 
-bool isCatalogueFilter(std::string_view ciName) {
-  for (const FilterDef& def : FilterCatalog::all()) {
-    if (def.ciName == ciName) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 FilterValues FilterDef::defaults() const {
@@ -275,10 +268,7 @@ RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuf
     return addGrain(buffer, value(def, values, "amount"), value(def, values, "mono"));
   }
   std::optional<FxFilter> filter = FxFilter::named(def.ciName);
-  if (!filter) {
-    if (isCatalogueFilter(def.ciName)) throw FilterUnavailableError(def);
-    return buffer.copy();
-  }
+  if (!filter) return buffer.copy();
   FxImage image = LumatelCI::image(buffer);
   if (def.clampEdges) image = image.clampedToExtent();
   filter->setInputImage(image);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/RGBABuffer.h"
-#include "platform/foundation/LumatelError.h"
 #include "platform/foundation/NamedEnum.h"
 #include "platform/imagefx/FxFilter.h"
 
@@ -62,14 +61,6 @@ struct FilterDef {
   friend bool operator==(const FilterDef&, const FilterDef&) = default;
 };
 
-// A catalogue entry whose filter this build lacks: refused rather than passed through
-// unchanged, so that a picture never looks filtered when it was not.
-class FilterUnavailableError : public LumatelError {
- public:
-  explicit FilterUnavailableError(const FilterDef& def)
-      : LumatelError("The filter “" + def.name + "” is not available.") {}
-};
-
 // One input a filter run sets, in the order it is set.
 struct FilterInput {
   std::string key;
@@ -96,9 +87,8 @@ double value(const FilterDef& def, const FilterValues& values, std::string_view 
 std::vector<FilterInput> filterInputs(const FilterDef& def, const FilterValues& values, int width,
                                       int height);
 
-// Runs the filter on a copy of the buffer and returns the result, of the buffer's size. An
-// unknown filter name gives an unchanged copy; a catalogue entry whose filter is missing
-// throws FilterUnavailableError.
+// Runs the filter on a copy of the buffer and returns the result, of the buffer's size. A
+// filter name the image-effects layer does not know gives an unchanged copy.
 RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuffer& buffer);
 
 }  // namespace FilterCatalog

@@ -19,20 +19,22 @@ FxImage image(const RGBABuffer& buffer) {
 RGBABuffer render(const FxImage& image, int width, int height) {
   RGBABuffer out(width, height);
   const int w = std::max(width, 0), h = std::max(height, 0);
-  const std::size_t rowBytes = static_cast<std::size_t>(out.width()) * 4;
-  // Band by band, so that each band's colour is capped while it is still in cache.
+  // One render of the whole area, so that a filter's output is computed straight into the
+  // buffer.
+  context().render(image, {0, 0, w, h}, out.data(), static_cast<std::size_t>(out.width()) * 4);
   constexpr int kBandRows = 32;
   const int bands = (h + kBandRows - 1) / kBandRows;
   concurrentPerform(static_cast<std::size_t>(bands), [&](std::size_t band) {
     const int first = static_cast<int>(band) * kBandRows;
     const int end = std::min(h, first + kBandRows);
-    // Rows count down from the top; the area's y counts up from the bottom.
-    context().render(image, {0, h - end, w, end - first}, out.row(first), rowBytes);
     for (int y = first; y < end; ++y) {
       std::uint8_t* p = out.row(y);
       for (int x = 0; x < w * 4; x += 4) {
+        // Most pixels are already valid: write only those that are not.
         const std::uint8_t a = p[x + 3];
-        for (int c = 0; c < 3; ++c) p[x + c] = std::min(p[x + c], a);
+        if ((p[x] > a) | (p[x + 1] > a) | (p[x + 2] > a)) {
+          for (int c = 0; c < 3; ++c) p[x + c] = std::min(p[x + c], a);
+        }
       }
     }
   });

@@ -3,6 +3,7 @@
 // each, so a long streak costs little more than a short one.
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -94,9 +95,6 @@ FxImage motionBlur(const FxImage& image, double radius, double angle) {
   const FxPlane in = image.plane();
   const double r = fx::saneValue(radius, 0, kMaxMotionRadius, 0);
   if (r <= 0 || !std::isfinite(angle)) return fx::copyOf(in);
-  auto out = fx::outputRasterLike(in);
-  const int w = out->width(), h = out->height();
-  if (w == 0 || h == 0) return fx::imageOver(out, in);
   // Rows run downwards, so the plane's upward y is the raster's -y.
   const double ux = std::cos(angle), uy = -std::sin(angle);
   // At most one pixel between samples: the streak has no gaps.
@@ -114,19 +112,49 @@ FxImage motionBlur(const FxImage& image, double radius, double angle) {
   }
   std::vector<int> margins(passes.size() + 1, 0);
   for (std::size_t i = passes.size(); i-- > 0;) margins[i] = margins[i + 1] + reach(passes[i]);
-  FxRaster current =
-      fx::paddedCopy(in, -margins[0], -margins[0], w + 2 * margins[0], h + 2 * margins[0]);
-  for (std::size_t i = 0; i < passes.size(); ++i) {
-    const int grow = margins[i + 1];
-    if (i + 1 == passes.size()) {
-      convolveTaps(current, margins[i] - grow, *out, passes[i]);
-      break;
+  return fx::deferredOutput(in, [passes, margins](const FxPlane& in, FxRaster& out) {
+    const int w = out.width(), h = out.height();
+    if (w == 0 || h == 0) return;
+    FxRaster current =
+        fx::paddedCopy(in, -margins[0], -margins[0], w + 2 * margins[0], h + 2 * margins[0]);
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+      const int grow = margins[i + 1];
+      if (i + 1 == passes.size()) {
+        convolveTaps(current, margins[i] - grow, out, passes[i]);
+        break;
+      }
+      FxRaster next(FxFormat::rgba8, w + 2 * grow, h + 2 * grow);
+      convolveTaps(current, margins[i] - grow, next, passes[i]);
+      current = std::move(next);
     }
-    FxRaster next(FxFormat::rgba8, w + 2 * grow, h + 2 * grow);
-    convolveTaps(current, margins[i] - grow, next, passes[i]);
-    current = std::move(next);
-  }
-  return fx::imageOver(out, in);
+  });
+}
+
+// One pass of the zoom blur: each pixel the mean of the source at c + (p - c) s for the
+// given scales. Tiles rather than whole rows, so that the samples of a tile at each scale
+// come from a region of the same size, which stays in cache.
+void zoomPass(const FxRaster& source, FxEdge edge, float cx, float cy,
+              const std::vector<float>& scales, FxRaster& target) {
+  const int w = target.width(), h = target.height();
+  const fx::BilinearSampler sampler(source, edge);
+  const float inverse = 1.0f / static_cast<float>(scales.size());
+  constexpr int kTile = 64;
+  const int across = (w + kTile - 1) / kTile, down = (h + kTile - 1) / kTile;
+  concurrentPerform(static_cast<std::size_t>(across * down), [&](std::size_t tile) {
+    const int x0 = static_cast<int>(tile % across) * kTile;
+    const int y0 = static_cast<int>(tile / across) * kTile;
+    const int x1 = std::min(w, x0 + kTile), y1 = std::min(h, y0 + kTile);
+    for (int y = y0; y < y1; ++y) {
+      std::uint8_t* row = target.row(y);
+      const float dy = static_cast<float>(y) - cy;
+      for (int x = x0; x < x1; ++x) {
+        const float dx = static_cast<float>(x) - cx;
+        fx::Float4 sum = {0, 0, 0, 0};
+        for (const float s : scales) sum += sampler.sample(cx + dx * s, cy + dy * s);
+        fx::storePixel(sum * inverse, row + x * 4);
+      }
+    }
+  });
 }
 
 // Each pixel p averages the samples c + (p - c) s for scales s from 1 down to 1 - amount,
@@ -138,60 +166,39 @@ FxImage zoomBlur(const FxImage& image, PointF center, double amount) {
   if (reachOfStreak <= 0 || !std::isfinite(center.x) || !std::isfinite(center.y)) {
     return fx::copyOf(in);
   }
-  auto out = fx::outputRasterLike(in);
-  const int w = out->width(), h = out->height();
-  if (w == 0 || h == 0) return fx::imageOver(out, in);
-  // The centre in raster coordinates (pixel centres at whole numbers, rows downwards).
-  const double cx = center.x - in.placement.x - 0.5;
-  const double cy = static_cast<double>(in.placement.maxY()) - center.y - 0.5;
-  double farthest = 1;
-  for (const double x : {0.0, w - 1.0}) {
-    for (const double y : {0.0, h - 1.0}) farthest = std::max(farthest, std::hypot(x - cx, y - cy));
-  }
-  farthest = std::min(farthest, 1e6);
-  const double logSmallest = std::log(1 - reachOfStreak);
-  const std::vector<int> counts = passCounts(std::ceil(farthest * -logSmallest) + 1);
-  int total = 1;
-  for (int n : counts) total *= n;
-  const double logStep = total > 1 ? logSmallest / (total - 1) : 0;
-
-  std::shared_ptr<const FxRaster> source = in.raster;
-  FxEdge edge = in.edge;
-  double logSpacing = logStep;
-  for (std::size_t pass = 0; pass < counts.size(); ++pass) {
-    const int n = counts[pass];
-    std::vector<float> scales;
-    for (int k = 0; k < n; ++k) scales.push_back(static_cast<float>(std::exp(logSpacing * k)));
-    logSpacing *= n;
-    const bool last = pass + 1 == counts.size();
-    auto target = last ? out : std::make_shared<FxRaster>(FxFormat::rgba8, w, h);
-    const fx::BilinearSampler sampler(*source, edge);
-    const float inverse = 1.0f / static_cast<float>(n);
-    const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
-    // Tiles rather than whole rows: the samples of a tile at each scale come from a region
-    // of the same size, which stays in cache.
-    constexpr int kTile = 64;
-    const int across = (w + kTile - 1) / kTile, down = (h + kTile - 1) / kTile;
-    concurrentPerform(static_cast<std::size_t>(across * down), [&](std::size_t tile) {
-      const int x0 = static_cast<int>(tile % across) * kTile;
-      const int y0 = static_cast<int>(tile / across) * kTile;
-      const int x1 = std::min(w, x0 + kTile), y1 = std::min(h, y0 + kTile);
-      for (int y = y0; y < y1; ++y) {
-        std::uint8_t* row = target->row(y);
-        const float dy = static_cast<float>(y) - fcy;
-        for (int x = x0; x < x1; ++x) {
-          const float dx = static_cast<float>(x) - fcx;
-          fx::Float4 sum = {0, 0, 0, 0};
-          for (const float s : scales) sum += sampler.sample(fcx + dx * s, fcy + dy * s);
-          fx::storePixel(sum * inverse, row + x * 4);
-        }
+  const PointF c = fx::rasterPoint(in, center);
+  return fx::deferredOutput(in, [c, reachOfStreak](const FxPlane& in, FxRaster& out) {
+    const int w = out.width(), h = out.height();
+    if (w == 0 || h == 0) return;
+    double farthest = 1;
+    for (const double x : {0.0, w - 1.0}) {
+      for (const double y : {0.0, h - 1.0}) {
+        farthest = std::max(farthest, std::hypot(x - c.x, y - c.y));
       }
-    });
-    source = target;
+    }
+    farthest = std::min(farthest, 1e6);
+    const double logSmallest = std::log(1 - reachOfStreak);
+    const std::vector<int> counts = passCounts(std::ceil(farthest * -logSmallest) + 1);
+    int total = 1;
+    for (int n : counts) total *= n;
+    double logSpacing = total > 1 ? logSmallest / (total - 1) : 0;
     // Later passes read a picture already computed over the whole extent.
-    edge = FxEdge::clamp;
-  }
-  return fx::imageOver(out, in);
+    const FxRaster* source = in.raster.get();
+    FxEdge edge = in.edge;
+    std::optional<FxRaster> scratch[2];
+    for (std::size_t pass = 0; pass < counts.size(); ++pass) {
+      std::vector<float> scales;
+      for (int k = 0; k < counts[pass]; ++k) {
+        scales.push_back(static_cast<float>(std::exp(logSpacing * k)));
+      }
+      logSpacing *= counts[pass];
+      FxRaster& target =
+          pass + 1 == counts.size() ? out : scratch[pass % 2].emplace(FxFormat::rgba8, w, h);
+      zoomPass(*source, edge, static_cast<float>(c.x), static_cast<float>(c.y), scales, target);
+      source = &target;
+      edge = FxEdge::clamp;
+    }
+  });
 }
 
 }  // namespace

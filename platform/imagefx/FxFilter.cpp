@@ -13,6 +13,9 @@ const std::vector<FxFilterSpec>& registeredFilters() {
     addBlurFilters(all);
     addDirectionalBlurFilters(all);
     addMorphologyFilters(all);
+    addDistortionFilters(all);
+    addCellFilters(all);
+    addStylizeFilters(all);
     addNoiseFilters(all);
     addSharpenFilters(all);
     std::sort(all.begin(), all.end(),

@@ -45,6 +45,9 @@ const std::vector<FxFilterSpec>& registeredFilters();
 void addBlurFilters(std::vector<FxFilterSpec>& filters);
 void addDirectionalBlurFilters(std::vector<FxFilterSpec>& filters);
 void addMorphologyFilters(std::vector<FxFilterSpec>& filters);
+void addDistortionFilters(std::vector<FxFilterSpec>& filters);
+void addCellFilters(std::vector<FxFilterSpec>& filters);
+void addStylizeFilters(std::vector<FxFilterSpec>& filters);
 void addNoiseFilters(std::vector<FxFilterSpec>& filters);
 void addSharpenFilters(std::vector<FxFilterSpec>& filters);
 

@@ -46,13 +46,23 @@ FxRect FxRect::intersection(const FxRect& other) const {
           static_cast<int>(y1 - y0)};
 }
 
-void FxRaster::Release::operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+void FxRaster::Release::operator()(std::uint8_t* bytes) const noexcept {
+  if (owned) std::free(bytes);
+}
 
 FxRaster::FxRaster(FxFormat format, int width, int height)
     : format_(format),
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      data_(allocateRaster(byteCount())) {}
+      data_(allocateRaster(byteCount()), Release{true}) {}
+
+FxRaster FxRaster::over(FxFormat format, std::uint8_t* pixels, int width, int height) {
+  FxRaster raster(format, 0, 0);
+  raster.width_ = std::max(width, 0);
+  raster.height_ = std::max(height, 0);
+  raster.data_ = std::unique_ptr<std::uint8_t[], Release>(pixels, Release{false});
+  return raster;
+}
 
 FxImage FxImage::fromPixels(FxFormat format, const std::uint8_t* pixels, int width, int height,
                             std::size_t rowBytes) {
@@ -71,7 +81,41 @@ FxImage FxImage::fromPixels(FxFormat format, const std::uint8_t* pixels, int wid
 
 FxImage::FxImage(std::shared_ptr<const FxRaster> raster, const FxRect& placement)
     : raster_(std::move(raster)),
+      format_(raster_->format()),
       placement_{placement.x, placement.y, raster_->width(), raster_->height()} {}
+
+FxImage FxImage::deferred(FxFormat format, const FxRect& placement, FxProducer produce) {
+  FxImage image(format, {placement.x, placement.y, std::max(placement.width, 0),
+                         std::max(placement.height, 0)});
+  image.producer_ = std::make_shared<const FxProducer>(std::move(produce));
+  return image;
+}
+
+std::shared_ptr<const FxRaster> FxImage::computed() const {
+  if (raster_) return raster_;
+  auto raster = std::make_shared<FxRaster>(format_, placement_.width, placement_.height);
+  (*producer_)(*raster);
+  return raster;
+}
+
+FxImage FxImage::materialized() const {
+  if (raster_) return *this;
+  FxImage image = *this;
+  image.raster_ = computed();
+  image.producer_.reset();
+  return image;
+}
+
+bool FxImage::produceInto(const FxRect& area, std::uint8_t* destination,
+                          std::size_t rowBytes) const {
+  if (raster_ || area != placement_ || (window_ && !window_->contains(placement_)) ||
+      rowBytes != static_cast<std::size_t>(area.width) * channelCount(format_)) {
+    return false;
+  }
+  FxRaster target = FxRaster::over(format_, destination, area.width, area.height);
+  (*producer_)(target);
+  return true;
+}
 
 FxImage FxImage::fromPlane(const FxPlane& plane) {
   FxImage image(plane.raster, plane.placement);
@@ -99,12 +143,13 @@ FxImage FxImage::cropped(const FxRect& rect) const {
 }
 
 FxPlane FxImage::plane() const {
-  const FxPlane direct{raster_, placement_, edge_};
+  const FxImage solid = materialized();
+  const FxPlane direct{solid.raster_, placement_, edge_};
   if (!window_ || (edge_ == FxEdge::transparent && window_->contains(placement_))) return direct;
   const FxRect region = extent();
   auto raster = std::make_shared<FxRaster>(format(), region.width, region.height);
   fx::forEachBand(raster->height(), 32, [&](int first, int end) {
-    read(region, first, end - first, raster->row(first), raster->rowBytes());
+    solid.read(region, first, end - first, raster->row(first), raster->rowBytes());
   });
   return {
       std::move(raster), {region.x, region.y, region.width, region.height}, FxEdge::transparent};
@@ -121,7 +166,7 @@ void FxImage::read(const FxRect& area, int firstRow, int rowCount, std::uint8_t*
         std::clamp<std::int64_t>(window_->x - std::int64_t{area.x}, 0, area.width));
     col1 = static_cast<int>(std::clamp<std::int64_t>(window_->maxX() - area.x, col0, area.width));
   }
-  const FxPlane source{raster_, placement_, edge_};
+  const FxPlane source{computed(), placement_, edge_};
   for (int r = firstRow; r < firstRow + rowCount; ++r) {
     std::uint8_t* out = destination + static_cast<std::size_t>(r - firstRow) * rowBytes;
     const std::int64_t planeY = area.maxY() - 1 - r;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,9 @@ class FxRaster {
  public:
   // Uninitialised pixels; a kernel writes every byte. Sizes below 0 count as 0.
   FxRaster(FxFormat format, int width, int height);
+  // A raster over the caller's memory (rows without padding), which must outlive it: the
+  // destination of a render that a kernel writes directly.
+  static FxRaster over(FxFormat format, std::uint8_t* pixels, int width, int height);
 
   FxFormat format() const { return format_; }
   int width() const { return width_; }
@@ -56,6 +60,7 @@ class FxRaster {
 
  private:
   struct Release {
+    bool owned = true;
     void operator()(std::uint8_t* bytes) const noexcept;
   };
   FxFormat format_;
@@ -74,8 +79,13 @@ struct FxPlane {
   FxEdge edge = FxEdge::transparent;
 };
 
-// An image: a shared raster, where it lies, what lies around it, and an optional crop.
-// Deriving an image (clamping, cropping) never copies pixels.
+// Writes a filter's output into a raster of the output's size.
+using FxProducer = std::function<void(FxRaster& out)>;
+
+// An image: a shared raster (or the recipe that computes it), where it lies, what lies around
+// it, and an optional crop. Deriving an image (clamping, cropping) never copies pixels.
+// A filter's output is such a recipe: it is computed when it is read, and rendering it whole
+// lets its kernel write straight into the destination.
 class FxImage {
  public:
   // An image over a copy of the caller's pixels (rows top first, rowBytes apart), covering
@@ -86,8 +96,11 @@ class FxImage {
   FxImage(std::shared_ptr<const FxRaster> raster, const FxRect& placement);
   // The image a plane was read from: its raster, place and edge rule, uncropped.
   static FxImage fromPlane(const FxPlane& plane);
+  // An image computed on demand by `produce`, covering `placement`; nothing is kept between
+  // reads, as intermediate images are not cached.
+  static FxImage deferred(FxFormat format, const FxRect& placement, FxProducer produce);
 
-  FxFormat format() const { return raster_->format(); }
+  FxFormat format() const { return format_; }
   // True when the image covers the whole plane (clamped and not cropped since).
   bool isInfinite() const { return edge_ == FxEdge::clamp && !window_; }
   // The covered rectangle; for an infinite image, the raster that it extends.
@@ -102,13 +115,25 @@ class FxImage {
   // otherwise the raster is shared.
   FxPlane plane() const;
 
+  // The same image over computed pixels (itself when it has them).
+  FxImage materialized() const;
+  // When `area` is exactly what a deferred, uncropped image covers, computes it straight into
+  // memory of that size (rows without padding) and returns true; otherwise does nothing.
+  bool produceInto(const FxRect& area, std::uint8_t* destination, std::size_t rowBytes) const;
+
   // Copies `rowCount` rows of `area`, from its row `firstRow` (counted from the top) on, into
   // memory rowBytes apart, in the image's format; pixels outside the extent are transparent.
+  // A deferred image is computed for each call: read a materialized one.
   void read(const FxRect& area, int firstRow, int rowCount, std::uint8_t* destination,
             std::size_t rowBytes) const;
 
  private:
-  std::shared_ptr<const FxRaster> raster_;
+  FxImage(FxFormat format, const FxRect& placement) : format_(format), placement_(placement) {}
+  std::shared_ptr<const FxRaster> computed() const;
+
+  std::shared_ptr<const FxRaster> raster_;  // null while deferred
+  std::shared_ptr<const FxProducer> producer_;
+  FxFormat format_ = FxFormat::rgba8;
   FxRect placement_;
   FxEdge edge_ = FxEdge::transparent;
   std::optional<FxRect> window_;

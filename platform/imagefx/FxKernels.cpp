@@ -65,11 +65,6 @@ FxRaster paddedCopy(const FxPlane& plane, int col0, int row0, int width, int hei
   return copy;
 }
 
-std::shared_ptr<FxRaster> outputRasterLike(const FxPlane& plane) {
-  return std::make_shared<FxRaster>(plane.raster->format(), plane.raster->width(),
-                                    plane.raster->height());
-}
-
 FxImage copyOf(const FxPlane& plane) {
   // Images are immutable, so the unchanged output can share the input's pixels.
   return FxImage(plane.raster, plane.placement);

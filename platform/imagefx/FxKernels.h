@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/graphics/Geometry.h"
 #include "platform/imagefx/FxImage.h"
 #include "platform/imagefx/GaussianBlur.h"
 
@@ -31,14 +32,23 @@ void readRow(const FxPlane& plane, int row, int col0, int count, std::uint8_t* d
 // read through the edge rule: a kernel's input with its halo.
 FxRaster paddedCopy(const FxPlane& plane, int col0, int row0, int width, int height);
 
-// A new raster of the plane's size and format, for a kernel's output.
-std::shared_ptr<FxRaster> outputRasterLike(const FxPlane& plane);
-inline FxImage imageOver(std::shared_ptr<FxRaster> raster, const FxPlane& like) {
-  return FxImage(std::move(raster), like.placement);
+// A filter's output over the plane it reads, computed when it is read: kernel(in, out)
+// fills a raster of the plane's size and format (the render's destination where it can be).
+template <class Kernel>
+FxImage deferredOutput(const FxPlane& in, Kernel kernel) {
+  return FxImage::deferred(in.raster->format(), in.placement,
+                           [in, kernel = std::move(kernel)](FxRaster& out) { kernel(in, out); });
 }
 
 // The image unchanged, as a filter's output over the plane it read.
 FxImage copyOf(const FxPlane& plane);
+
+// A point of the plane in a plane's raster coordinates: pixel centres at whole numbers, rows
+// counting down from the top.
+inline PointF rasterPoint(const FxPlane& plane, PointF point) {
+  return {point.x - plane.placement.x - 0.5,
+          static_cast<double>(plane.placement.maxY()) - point.y - 0.5};
+}
 
 // A float in 0...255 (or beyond) to a byte: rounded to nearest, clamped; NaN becomes 0.
 inline std::uint8_t toByte(float value) {
@@ -156,15 +166,15 @@ class BilinearSampler {
 // A picture and a Gaussian of it (deviation sigma, the input's edge rule) combined row by
 // row: combine(pixels, blurred, out) writes each output row, bands of rows in parallel.
 template <class Combine>
-FxImage combineWithBlur(const FxPlane& in, double sigma, const Combine& combine) {
-  const FxPlane blurred = gaussianBlur(FxImage::fromPlane(in), sigma).plane();
-  auto out = outputRasterLike(in);
-  forEachBand(out->height(), 16, [&](int first, int end) {
-    for (int y = first; y < end; ++y) {
-      combine(in.raster->row(y), blurred.raster->row(y), out->row(y));
-    }
-  });
-  return imageOver(out, in);
+FxImage combineWithBlur(const FxPlane& in, double sigma, Combine combine) {
+  return deferredOutput(
+      in, [sigma, combine = std::move(combine)](const FxPlane& in, FxRaster& out) {
+        const FxPlane blurred = gaussianBlur(FxImage::fromPlane(in), sigma).plane();
+        forEachBand(out.height(), 16, [&](int first, int end) {
+          for (int y = first; y < end; ++y)
+            combine(in.raster->row(y), blurred.raster->row(y), out.row(y));
+        });
+      });
 }
 
 // The luminance the engine uses everywhere, on 0...1 or 0...255 components alike.

@@ -139,16 +139,16 @@ FxImage gaussianBlur(const FxImage& image, double sigma) {
   const FxPlane in = image.plane();
   sigma = fx::saneValue(sigma, 0, kMaxGaussianSigma, 0);
   if (sigma <= 0) return fx::copyOf(in);
-  auto out = fx::outputRasterLike(in);
-  if (out->width() == 0 || out->height() == 0) return fx::imageOver(out, in);
-  if (sigma <= kDirectSigmaLimit) {
-    fx::openCvGaussian(in, *out, sigma);
-  } else if (out->format() == FxFormat::rgba8) {
-    boxCascade<4>(in, *out, sigma);
-  } else {
-    boxCascade<1>(in, *out, sigma);
-  }
-  return fx::imageOver(out, in);
+  return fx::deferredOutput(in, [sigma](const FxPlane& in, FxRaster& out) {
+    if (out.width() == 0 || out.height() == 0) return;
+    if (sigma <= kDirectSigmaLimit) {
+      fx::openCvGaussian(in, out, sigma);
+    } else if (out.format() == FxFormat::rgba8) {
+      boxCascade<4>(in, out, sigma);
+    } else {
+      boxCascade<1>(in, out, sigma);
+    }
+  });
 }
 
 }  // namespace lumatel

@@ -96,22 +96,22 @@ FxImage morphology(const FxImage& image, double radius) {
   const std::vector<int> spans =
       fx::discHalfWidths(fx::saneValue(radius, 0, kMaxMorphologyRadius, 0));
   if (spans.size() < 2) return fx::copyOf(in);
-  auto out = fx::outputRasterLike(in);
-  const int w = out->width(), h = out->height();
-  // Tiles tall enough that the halo of R rows above and below costs little, and narrow
-  // enough that a tile's planes stay in cache.
-  const int R = static_cast<int>(spans.size()) - 1;
-  const int tileWidth = 1024 / out->channels();
-  const int tileHeight = std::max(128, 2 * R);
-  const int across = (w + tileWidth - 1) / tileWidth;
-  const int down = (h + tileHeight - 1) / tileHeight;
-  concurrentPerform(static_cast<std::size_t>(across * down), [&](std::size_t tile) {
-    const int x0 = static_cast<int>(tile % across) * tileWidth;
-    const int y0 = static_cast<int>(tile / across) * tileHeight;
-    morphologyTile<Op>(in, *out, spans, x0, y0, std::min(tileWidth, w - x0),
-                       std::min(tileHeight, h - y0));
+  return fx::deferredOutput(in, [spans](const FxPlane& in, FxRaster& out) {
+    const int w = out.width(), h = out.height();
+    // Tiles tall enough that the halo of R rows above and below costs little, and narrow
+    // enough that a tile's planes stay in cache.
+    const int R = static_cast<int>(spans.size()) - 1;
+    const int tileWidth = 1024 / out.channels();
+    const int tileHeight = std::max(128, 2 * R);
+    const int across = (w + tileWidth - 1) / tileWidth;
+    const int down = (h + tileHeight - 1) / tileHeight;
+    concurrentPerform(static_cast<std::size_t>(across * down), [&](std::size_t tile) {
+      const int x0 = static_cast<int>(tile % across) * tileWidth;
+      const int y0 = static_cast<int>(tile / across) * tileHeight;
+      morphologyTile<Op>(in, out, spans, x0, y0, std::min(tileWidth, w - x0),
+                         std::min(tileHeight, h - y0));
+    });
   });
-  return fx::imageOver(out, in);
 }
 
 }  // namespace

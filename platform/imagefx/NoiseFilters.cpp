@@ -14,10 +14,8 @@ namespace {
 constexpr double kNoiseSmoothingSigma = 1.5;
 
 FxImage medianFilter(const FxImage& image) {
-  const FxPlane in = image.plane();
-  auto out = fx::outputRasterLike(in);
-  fx::openCvMedian3(in, *out);
-  return fx::imageOver(out, in);
+  return fx::deferredOutput(image.plane(),
+                            [](const FxPlane& in, FxRaster& out) { fx::openCvMedian3(in, out); });
 }
 
 // With m the local mean and e = |Y(pixel) - Y(m)| (luminance, 0...1): below the noise level
@@ -30,7 +28,7 @@ FxImage noiseReduction(const FxImage& image, double noiseLevel, double sharpness
   const int w = in.raster->width();
   return fx::combineWithBlur(
       in, kNoiseSmoothingSigma,
-      [&](const std::uint8_t* p, const std::uint8_t* m, std::uint8_t* target) {
+      [=](const std::uint8_t* p, const std::uint8_t* m, std::uint8_t* target) {
         for (int x = 0; x < w * 4; x += 4) {
           const float difference = std::fabs(fx::luminance(p[x], p[x + 1], p[x + 2]) -
                                              fx::luminance(m[x], m[x + 1], m[x + 2])) /

@@ -18,7 +18,7 @@ FxImage unsharpMask(const FxImage& image, double radius, double intensity) {
       static_cast<float>(fx::saneValue(intensity, -kMaxSharpenAmount, kMaxSharpenAmount, 0));
   const std::size_t bytes = in.raster->rowBytes();
   return fx::combineWithBlur(
-      in, radius, [&](const std::uint8_t* p, const std::uint8_t* b, std::uint8_t* target) {
+      in, radius, [=](const std::uint8_t* p, const std::uint8_t* b, std::uint8_t* target) {
         for (std::size_t i = 0; i < bytes; ++i) {
           const float pixel = p[i];
           target[i] = fx::toByte(pixel + amount * (pixel - static_cast<float>(b[i])));
@@ -34,7 +34,7 @@ FxImage sharpenLuminance(const FxImage& image, double sharpness, double radius) 
       static_cast<float>(fx::saneValue(sharpness, -kMaxSharpenAmount, kMaxSharpenAmount, 0));
   const int w = in.raster->width();
   return fx::combineWithBlur(
-      in, radius, [&](const std::uint8_t* p, const std::uint8_t* b, std::uint8_t* target) {
+      in, radius, [=](const std::uint8_t* p, const std::uint8_t* b, std::uint8_t* target) {
         for (int x = 0; x < w * 4; x += 4) {
           const float detail = amount * (fx::luminance(p[x], p[x + 1], p[x + 2]) -
                                          fx::luminance(b[x], b[x + 1], b[x + 2]));

@@ -8,6 +8,7 @@
 #include "engine/core/FilterCatalog.h"
 #include "engine/core/LumatelCI.h"
 #include "engine/core/SeededRandom.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
 namespace {
@@ -215,32 +216,66 @@ RGBABuffer busyBuffer(int width, int height) {
   return buffer;
 }
 
-bool isAvailable(const FilterDef& def) {
-  return def.ciName == FilterCatalog::kGrainFilterName || FxFilter::named(def.ciName).has_value();
+TEST(FilterCatalogTest, EveryEntryResolvesToARealFilter) {
+  for (const FilterDef& def : FilterCatalog::all()) {
+    if (def.ciName == FilterCatalog::kGrainFilterName) continue;
+    const std::optional<FxFilter> filter = FxFilter::named(def.ciName);
+    ASSERT_TRUE(filter) << def.id;
+    const std::vector<std::string> keys = filter->inputKeys();
+    for (const FilterInput& input : FilterCatalog::filterInputs(def, {}, 100, 100)) {
+      EXPECT_NE(std::find(keys.begin(), keys.end(), input.key), keys.end())
+          << def.id << " sets " << input.key;
+    }
+  }
 }
 
-TEST(FilterCatalogTest, EveryEntryRunsOrIsRefused) {
-  const RGBABuffer picture = busyBuffer(64, 48);
+TEST(FilterCatalogTest, EveryEntryChangesThePictureAndKeepsItsSize) {
+  // Large enough that the circle splash's default radius ends inside the picture.
+  const RGBABuffer picture = busyBuffer(400, 300);
   const std::uint64_t before = picture.fingerprint();
   for (const FilterDef& def : FilterCatalog::all()) {
-    if (!isAvailable(def)) {
-      EXPECT_THROW(FilterCatalog::apply(def, def.defaults(), picture), FilterUnavailableError)
-          << def.id;
-      continue;
-    }
     const RGBABuffer out = FilterCatalog::apply(def, def.defaults(), picture);
-    EXPECT_EQ(out.width(), 64) << def.id;
-    EXPECT_EQ(out.height(), 48) << def.id;
+    EXPECT_EQ(out.width(), 400) << def.id;
+    EXPECT_EQ(out.height(), 300) << def.id;
     EXPECT_NE(out.fingerprint(), before) << def.id << " changed nothing";
     EXPECT_EQ(picture.fingerprint(), before) << def.id << " changed its input";
   }
+}
+
+TEST(FilterCatalogTest, EveryEntryRepeatsOnAnyNumberOfThreads) {
+  const RGBABuffer picture = busyBuffer(150, 100);
+  for (const FilterDef& def : FilterCatalog::all()) {
+    const std::uint64_t first = FilterCatalog::apply(def, def.defaults(), picture).fingerprint();
+    EXPECT_EQ(FilterCatalog::apply(def, def.defaults(), picture).fingerprint(), first) << def.id;
+    ConcurrencyLimit single(1);
+    EXPECT_EQ(FilterCatalog::apply(def, def.defaults(), picture).fingerprint(), first) << def.id;
+  }
+}
+
+TEST(FilterCatalogTest, CentresCountInPercentFromTheTop) {
+  // A bulge a quarter across and a quarter down a 200 x 100 picture moves pixels there and
+  // nowhere near the mirrored point a quarter up from the bottom.
+  const RGBABuffer picture = busyBuffer(200, 100);
+  const FilterDef& bump = *FilterCatalog::named("bump");
+  const RGBABuffer out =
+      FilterCatalog::apply(bump, {{"cx", 25}, {"cy", 25}, {"inputRadius", 20}}, picture);
+  const auto changedNear = [&](int cx, int cy) {
+    int changed = 0;
+    for (int y = cy - 15; y <= cy + 15; ++y) {
+      for (int x = cx - 15; x <= cx + 15; ++x) changed += out.pixel(x, y) != picture.pixel(x, y);
+    }
+    return changed;
+  };
+  EXPECT_GT(changedNear(50, 25), 100);
+  EXPECT_EQ(changedNear(50, 75), 0);
+  EXPECT_EQ(changedNear(150, 25), 0);
 }
 
 TEST(FilterCatalogTest, ClampedEdgesLeaveNoDarkBorder) {
   RGBABuffer flat(40, 30);
   flat.fill(OmbrelColor(0.8, 0.6, 0.4, 1));
   for (const FilterDef& def : FilterCatalog::all()) {
-    if (!def.clampEdges || def.category == FilterCategory::stylize || !isAvailable(def)) continue;
+    if (!def.clampEdges || def.category == FilterCategory::stylize) continue;
     FilterValues large = def.defaults();
     for (const FilterParam& p : def.params) {
       if (p.kind == Kind::scalar) large[p.id] = p.max;
@@ -256,7 +291,6 @@ TEST(FilterCatalogTest, AnyValueRunsWithinBounds) {
   const RGBABuffer picture = busyBuffer(9, 7);
   const double extremes[] = {std::nan(""), -1e12, 1e12, 0, -1};
   for (const FilterDef& def : FilterCatalog::all()) {
-    if (!isAvailable(def)) continue;
     for (const FilterParam& p : def.params) {
       for (const double v : extremes) {
         const RGBABuffer out = FilterCatalog::apply(def, {{p.id, v}}, picture);
