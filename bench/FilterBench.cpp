@@ -1,6 +1,7 @@
 // The filter catalogue at its defaults on a 6000 x 4000 photo and a 1500 x 1000 preview, all
 // cores; and the Gaussian blur at radii 2, 10 and 50 beside OpenCV's GaussianBlur of the same
-// sigma on the same buffer.
+// sigma on the same buffer, on all cores and on one. Run the Gaussians with
+// --benchmark_enable_random_interleaving so that a busy machine weighs on both alike.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/imgproc.hpp>
@@ -9,6 +10,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/core/FilterCatalog.h"
 #include "engine/core/LumatelCI.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/GaussianBlur.h"
 
 namespace lumatel {
@@ -25,6 +27,19 @@ const RGBABuffer& photo() {
 const RGBABuffer& preview() {
   static const RGBABuffer buffer = bench::photoLikePicture(kPreviewWidth, kPreviewHeight);
   return buffer;
+}
+
+// Arg 1 of the Gaussian benchmarks: 0 for all cores, 1 for one thread (oneTBB limits OpenCV's
+// stripes as well as ours, so the single-thread ratio holds on a busy machine too).
+std::size_t threadsOf(const benchmark::State& state) {
+  return state.range(1) == 1 ? 1 : maximumConcurrency();
+}
+
+void gaussianArgs(benchmark::internal::Benchmark* b) {
+  for (const int threads : {0, 1}) {
+    for (const int radius : {2, 10, 50}) b->Args({radius, threads});
+  }
+  b->ArgNames({"radius", "single"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void setPixels(benchmark::State& state, const RGBABuffer& buffer) {
@@ -48,6 +63,7 @@ void BM_GaussianOurs(benchmark::State& state) {
   const FxRect area{0, 0, photo().width(), photo().height()};
   RGBABuffer destination(photo().width(), photo().height());
   const double sigma = static_cast<double>(state.range(0));
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
     const FxImage blurred = gaussianBlur(image.clampedToExtent(), sigma).cropped(area);
     LumatelCI::context().render(blurred, area, destination.data(),
@@ -56,21 +72,17 @@ void BM_GaussianOurs(benchmark::State& state) {
   }
   setPixels(state, photo());
 }
-BENCHMARK(BM_GaussianOurs)->Arg(2)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GaussianOurs)->Apply(gaussianArgs);
 
 // The same through the catalogue: the copy in, a new buffer out and colour capped at alpha.
 void BM_GaussianCatalogue(benchmark::State& state) {
   const FilterDef& def = *FilterCatalog::named("gaussian");
   const FilterValues values{{"inputRadius", static_cast<double>(state.range(0))}};
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) benchmark::DoNotOptimize(FilterCatalog::apply(def, values, photo()));
   setPixels(state, photo());
 }
-BENCHMARK(BM_GaussianCatalogue)
-    ->Arg(2)
-    ->Arg(10)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_GaussianCatalogue)->Apply(gaussianArgs);
 
 // The reference: OpenCV's Gaussian of the same sigma (its own kernel size, edge pixels
 // repeated) on the same pixels, into a buffer made beforehand, on OpenCV's own threads.
@@ -79,18 +91,14 @@ void BM_GaussianOpenCv(benchmark::State& state) {
                        const_cast<std::uint8_t*>(photo().data()));
   cv::Mat destination(source.size(), source.type());
   const double sigma = static_cast<double>(state.range(0));
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
   setPixels(state, photo());
 }
-BENCHMARK(BM_GaussianOpenCv)
-    ->Arg(2)
-    ->Arg(10)
-    ->Arg(50)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_GaussianOpenCv)->Apply(gaussianArgs);
 
 [[maybe_unused]] const bool registered = [] {
   for (const FilterDef& def : FilterCatalog::all()) {

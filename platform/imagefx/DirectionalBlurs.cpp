@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imagefx/BilinearSampler.h"
 #include "platform/imagefx/FxFilterSpec.h"
 #include "platform/imagefx/FxKernels.h"
 
@@ -131,8 +132,8 @@ FxImage motionBlur(const FxImage& image, double radius, double angle) {
 }
 
 // One pass of the zoom blur: each pixel the mean of the source at c + (p - c) s for the
-// given scales. Tiles rather than whole rows, so that the samples of a tile at each scale
-// come from a region of the same size, which stays in cache.
+// given scales. Tile by tile, one scale after the other, so that each scale reads a region
+// of the source the size of the tile, row by row.
 void zoomPass(const FxRaster& source, FxEdge edge, float cx, float cy,
               const std::vector<float>& scales, FxRaster& target) {
   const int w = target.width(), h = target.height();
@@ -144,14 +145,20 @@ void zoomPass(const FxRaster& source, FxEdge edge, float cx, float cy,
     const int x0 = static_cast<int>(tile % across) * kTile;
     const int y0 = static_cast<int>(tile / across) * kTile;
     const int x1 = std::min(w, x0 + kTile), y1 = std::min(h, y0 + kTile);
+    fx::Float4 sums[kTile * kTile] = {};
+    for (const float s : scales) {
+      for (int y = y0; y < y1; ++y) {
+        fx::Float4* sum = sums + (y - y0) * kTile;
+        const float sy = cy + (static_cast<float>(y) - cy) * s;
+        for (int x = x0; x < x1; ++x) {
+          sum[x - x0] += sampler.sample(cx + (static_cast<float>(x) - cx) * s, sy);
+        }
+      }
+    }
     for (int y = y0; y < y1; ++y) {
       std::uint8_t* row = target.row(y);
-      const float dy = static_cast<float>(y) - cy;
       for (int x = x0; x < x1; ++x) {
-        const float dx = static_cast<float>(x) - cx;
-        fx::Float4 sum = {0, 0, 0, 0};
-        for (const float s : scales) sum += sampler.sample(cx + dx * s, cy + dy * s);
-        fx::storePixel(sum * inverse, row + x * 4);
+        fx::storePixel(sums[(y - y0) * kTile + (x - x0)] * inverse, row + x * 4);
       }
     }
   });

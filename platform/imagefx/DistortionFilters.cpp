@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imagefx/BilinearSampler.h"
 #include "platform/imagefx/FxFilterSpec.h"
 #include "platform/imagefx/FxKernels.h"
 

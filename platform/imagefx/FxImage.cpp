@@ -1,10 +1,6 @@
 #include "platform/imagefx/FxImage.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "platform/imagefx/FxKernels.h"
@@ -18,22 +14,6 @@ int toIndex(std::int64_t value) {
       std::clamp<std::int64_t>(value, -(std::int64_t{1} << 30), std::int64_t{1} << 30));
 }
 
-// Whole pictures are aligned to huge pages and asked for them: a fresh 6000 x 4000 raster
-// then costs a few dozen page faults instead of tens of thousands.
-std::uint8_t* allocateRaster(std::size_t bytes) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (bytes < 2 * kHugePage) {
-    auto* memory = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(bytes, 1)));
-    if (memory == nullptr) throw std::bad_alloc();
-    return memory;
-  }
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(kHugePage, rounded));
-  if (memory == nullptr) throw std::bad_alloc();
-  madvise(memory, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it still works
-  return memory;
-}
-
 }  // namespace
 
 FxRect FxRect::intersection(const FxRect& other) const {
@@ -44,24 +24,6 @@ FxRect FxRect::intersection(const FxRect& other) const {
   if (x1 <= x0 || y1 <= y0) return {};
   return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
           static_cast<int>(y1 - y0)};
-}
-
-void FxRaster::Release::operator()(std::uint8_t* bytes) const noexcept {
-  if (owned) std::free(bytes);
-}
-
-FxRaster::FxRaster(FxFormat format, int width, int height)
-    : format_(format),
-      width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      data_(allocateRaster(byteCount()), Release{true}) {}
-
-FxRaster FxRaster::over(FxFormat format, std::uint8_t* pixels, int width, int height) {
-  FxRaster raster(format, 0, 0);
-  raster.width_ = std::max(width, 0);
-  raster.height_ = std::max(height, 0);
-  raster.data_ = std::unique_ptr<std::uint8_t[], Release>(pixels, Release{false});
-  return raster;
 }
 
 FxImage FxImage::fromPixels(FxFormat format, const std::uint8_t* pixels, int width, int height,
