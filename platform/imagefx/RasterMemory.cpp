@@ -15,7 +15,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // A filter run makes and drops a few picture-sized rasters; keeping that many spares the
 // system zeroing fresh pages for each run, and bounds what stays held.
 constexpr std::size_t kKeptBlocks = 4;
-constexpr std::size_t kKeptBytes = std::size_t{1} << 30;
+constexpr std::size_t kKeptBytes = std::size_t{512} << 20;
 
 class KeptBlocks {
  public:
