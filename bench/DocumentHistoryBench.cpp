@@ -12,7 +12,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/core/SeededRandom.h"
-#include "engine/document/DistinctTileCount.h"
+#include "engine/document/LayerTileCount.h"
 #include "engine/document/LumatelDocument.h"
 
 namespace lumatel {
@@ -115,8 +115,7 @@ void BM_HistoryTilesFreshWalk(benchmark::State& state) {
   for (auto _ : state) {
     std::unordered_set<const Tile*> tiles;
     for (const LumatelDocument::HistoryItem& step : f.document->history()) {
-      DistinctTileCount::forEachTile(step.state.layers,
-                                     [&](const Tile* tile) { tiles.insert(tile); });
+      LayerTileCount::forEachTile(step.state.layers, [&](const Tile* tile) { tiles.insert(tile); });
     }
     benchmark::DoNotOptimize(tiles.size());
   }

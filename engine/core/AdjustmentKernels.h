@@ -9,16 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/RGBf.h"
+
 namespace lumatel {
-
-// A straight colour of three 32-bit floats, as the gradient table holds it.
-struct RGBf {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-
-  friend bool operator==(const RGBf&, const RGBf&) = default;
-};
 
 namespace adjust {
 

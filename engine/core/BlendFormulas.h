@@ -4,18 +4,13 @@
 
 #include "engine/core/BlendMode.h"
 #include "engine/core/RGBA8.h"
+#include "engine/core/RGBf.h"
 
 namespace lumatel {
 
 // A colour not multiplied by its alpha; nominally 0...1, though premultiplied input whose
 // colour exceeds its alpha yields channels above 1, which are mixed as they are.
-struct StraightColor {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-
-  friend bool operator==(const StraightColor&, const StraightColor&) = default;
-};
+using StraightColor = RGBf;
 
 namespace Compositor {
 

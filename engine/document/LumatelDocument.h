@@ -22,9 +22,9 @@
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/TileGrid.h"
-#include "engine/document/DistinctTileCount.h"
 #include "engine/document/FillSpec.h"
 #include "engine/document/LayerPath.h"
+#include "engine/document/LayerTileCount.h"
 #include "engine/document/LumatelLayer.h"
 #include "engine/document/RenderCache.h"
 #include "engine/document/ShapeSpec.h"
@@ -289,7 +289,7 @@ class LumatelDocument {
   std::optional<Coalesce> lastCoalesce_;
   Clock clock_;
   // The distinct tiles of the states in history_, kept as steps come and go.
-  DistinctTileCount historyTiles_;
+  LayerTileCount historyTiles_;
 };
 
 }  // namespace lumatel

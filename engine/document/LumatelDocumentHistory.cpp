@@ -68,9 +68,7 @@ void LumatelDocument::trimBytes() {
   while (history_.size() > 2 && historyBytes() > maxUndoBytes_) dropOldestStep();
 }
 
-std::int64_t LumatelDocument::historyBytes() const {
-  return static_cast<std::int64_t>(historyTiles_.count()) * static_cast<std::int64_t>(kTileBytes);
-}
+std::int64_t LumatelDocument::historyBytes() const { return historyTiles_.bytes(); }
 
 std::optional<std::string> LumatelDocument::undoName() const {
   if (cursor_ < 1) return std::nullopt;

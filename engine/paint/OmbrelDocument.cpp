@@ -88,22 +88,6 @@ void OmbrelDocument::invertSelection() {
   if (selection_) selection_ = selection_->inverted();
 }
 
-OmbrelDocument::State OmbrelDocument::captureState() {
-  State state{grid_, {}, activeIndex_, selection_, dpi_};
-  state.layers.reserve(layers_.size());
-  for (const LayerPtr& layer : layers_) {
-    layer->tileSet().freeze();
-    state.layers.push_back(layer->state());
-  }
-  return state;
-}
-
-void OmbrelDocument::resetHistory() {
-  history_.clear();
-  history_.push_back({"Open", captureState()});
-  cursor_ = 0;
-}
-
 std::uint64_t OmbrelDocument::fingerprint() const {
   using OmbrelEngine::fnvMix;
   std::uint64_t h = OmbrelEngine::kFnvOffsetBasis;

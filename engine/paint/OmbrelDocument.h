@@ -6,21 +6,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/CompositeInput.h"
+#include "engine/core/DistinctTileCount.h"
 #include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
+#include "engine/core/RGBA8.h"
+#include "engine/core/RGBABuffer.h"
 #include "engine/core/TileGrid.h"
 #include "engine/paint/BrushSettings.h"
+#include "engine/paint/DocumentSnapshot.h"
 #include "engine/paint/Layer.h"
 #include "engine/paint/LayerState.h"
 #include "engine/paint/OnionSkin.h"
 #include "engine/paint/Selection.h"
 #include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/Image.h"
 
 namespace lumatel {
 
@@ -85,6 +94,10 @@ class OmbrelDocument {
   const std::set<int>& dirtyTiles() const { return dirtyTiles_; }
   // Adds the tiles a canvas rectangle touches.
   void markDirty(const IRect& rect);
+  // Every tile of the grid becomes dirty.
+  void markAllDirty();
+  // The dirty tiles in ascending order; the set is left empty.
+  std::vector<int> takeDirtyTiles();
 
   // Fills every tile of the layer completely (beyond the canvas edge too) with the colour's
   // premultiplied bytes and marks all tiles dirty.
@@ -98,10 +111,82 @@ class OmbrelDocument {
   // A present selection is replaced by its inversion (which may be none).
   void invertSelection();
 
+  // History. A step holds a captured state; the cursor stands on the step that matches the
+  // document as last committed, undone or redone, and the steps after it are the redo steps.
+
   // The document as it is now, every present tile frozen first so that later writes copy.
   State captureState();
+  // Records the document as a new step after the cursor (the redo steps are lost), then drops
+  // the oldest steps beyond maxUndoSteps and, while more than two steps remain, those beyond
+  // maxUndoBytes of tile memory.
+  void commit(const std::string& name);
+  // Runs the edit and commits its step, whether or not the edit changed anything.
+  template <class Edit>
+  void perform(const std::string& name, Edit&& edit) {
+    std::forward<Edit>(edit)();
+    commit(name);
+  }
   // The history becomes one step "Open" holding the current state.
   void resetHistory();
+  // The pixel memory of the distinct tiles that the steps hold, each tile counted once.
+  std::int64_t historyBytes() const { return historyTiles_.bytes(); }
+
+  bool canUndo() const { return cursor_ > 0; }
+  bool canRedo() const { return cursor_ + 1 < static_cast<int>(history_.size()); }
+  int undoDepth() const { return cursor_; }
+  // The step an undo takes back, and the one a redo brings again.
+  std::optional<std::string> undoName() const;
+  std::optional<std::string> redoName() const;
+  // Each moves the cursor by one step and restores it, counting a change; nothing at the end.
+  void undo();
+  void redo();
+  // Throws away every edit since the last commit, undo or redo, without counting a change.
+  void revertToLastCommit();
+
+  // Display and results. The plain form has one input per layer with its own settings; the
+  // display form, used only with onion skin on and two layers or more, shows the active layer,
+  // its faded and tinted neighbours and a bottom "Background" layer, all in normal mode.
+  std::vector<CompositeInput> compositeInputs(bool forDisplay) const;
+  // The display form composited for exactly the listed tiles, in parallel. Throws
+  // std::out_of_range for an index outside the grid.
+  std::map<int, Image> displayImages(std::span<const int> indices) const;
+  // The plain composite of the whole canvas.
+  RGBABuffer flattened() const;
+  std::optional<Image> flattenedImage() const;
+  // One premultiplied pixel of the plain composite; (0, 0, 0, 0) off the canvas.
+  RGBA8 compositePixel(std::int64_t x, std::int64_t y) const;
+  // The document as a value, every present tile frozen first.
+  DocumentSnapshot snapshot();
+
+  // Layer stack. None of these records a step; all but addLayer mark every tile dirty when they
+  // change the stack (clearLayer with a selection marks the selection's bounds).
+
+  // An empty layer (named "Layer N" after the first free N from the layer count on) at the
+  // position, clamped to the stack, or directly above the active layer; it becomes active.
+  LayerPtr addLayer(std::optional<std::string> name = std::nullopt,
+                    std::optional<int> at = std::nullopt);
+  // The layer at the position, clamped to the stack; it becomes active. Throws
+  // std::invalid_argument for a missing layer, one on another grid or one already in the stack.
+  void insertLayer(LayerPtr layer, int at);
+  // A copy named "… copy" sharing the layer's tiles (frozen first), never locked, placed
+  // above it and made active. Throws std::out_of_range for an index outside the stack.
+  LayerPtr duplicateLayer(int index);
+  // Removes the layer; the only layer is emptied instead. Nothing outside the stack.
+  void deleteLayer(int index);
+  // Moves a layer to the destination clamped to the stack; the active layer stays active.
+  void moveLayer(int from, int to);
+  // Composites the layer into the one below it, which keeps its identity, name, blend mode,
+  // locks and clipping; its own opacity and visibility go into the pixels, so it ends opaque
+  // and visible. Nothing for an index below 1 or outside the stack.
+  void mergeDown(int index);
+  // The visible layers become one layer "Merged" at the place of the topmost of them; hidden
+  // layers keep their places. Nothing with fewer than two visible layers.
+  void mergeVisible();
+  // The stack becomes one layer "Background" holding the plain composite.
+  void flattenImage();
+  // Empties the layer, or fades it by the selection inside the selection's bounds. Throws
+  // std::invalid_argument for a layer on another grid.
+  void clearLayer(Layer& layer);
 
   // A digest of the canvas size and every layer's fingerprint, bottom up.
   std::uint64_t fingerprint() const;
@@ -114,6 +199,9 @@ class OmbrelDocument {
                     const OmbrelColor& color, const LayerPtr& layer, std::uint64_t seed);
 
  private:
+  // Tests compare the kept count of history tiles with a fresh walk of the steps.
+  friend struct OmbrelDocumentTestAccess;
+
   struct HistoryEntry {
     std::string name;
     State state;
@@ -121,7 +209,11 @@ class OmbrelDocument {
 
   // All fields take their initial values and the grid comes from the size as given.
   OmbrelDocument(const TileGrid& grid, double dpi);
-  void markAllDirty();
+  void appendEntry(const std::string& name);
+  void dropOldestEntry();
+  void dropNewestEntry();
+  // Replaces the document's contents by the state and marks every tile dirty.
+  void restore(const State& state, bool countsAsChange);
 
   TileGrid grid_;
   double dpi_;
@@ -136,6 +228,8 @@ class OmbrelDocument {
   int maxUndoSteps_ = kDefaultMaxUndoSteps;
   std::int64_t maxUndoBytes_ = kDefaultMaxUndoBytes;
   std::int64_t changeCount_ = 0;
+  // The distinct tiles of the states in history_, kept as steps come and go.
+  DistinctTileCount historyTiles_;
 };
 
 }  // namespace lumatel

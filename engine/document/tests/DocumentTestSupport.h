@@ -38,8 +38,7 @@ struct LumatelDocumentTestAccess {
 inline std::int64_t walkedHistoryBytes(const LumatelDocument& document) {
   std::unordered_set<const Tile*> tiles;
   for (const LumatelDocument::HistoryItem& step : document.history()) {
-    DistinctTileCount::forEachTile(step.state.layers,
-                                   [&](const Tile* tile) { tiles.insert(tile); });
+    LayerTileCount::forEachTile(step.state.layers, [&](const Tile* tile) { tiles.insert(tile); });
   }
   return static_cast<std::int64_t>(tiles.size()) * static_cast<std::int64_t>(kTileBytes);
 }

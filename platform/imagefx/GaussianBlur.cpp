@@ -1,0 +1,154 @@
+#include "platform/imagefx/GaussianBlur.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imagefx/FxKernels.h"
+#include "platform/imagefx/OpenCvKernels.h"
+
+namespace lumatel {
+namespace {
+
+// Up to this deviation OpenCV's exact kernel (6 sigma + 1 taps) is fast enough; beyond it a
+// cascade of three box means, whose cost does not depend on sigma, stands in for it.
+constexpr double kDirectSigmaLimit = 12;
+
+// The radii of three box means whose combined variance comes closest to sigma^2: widths of
+// two neighbouring odd sizes, as many of the smaller as keeps the variance nearest.
+std::array<int, 3> cascadeRadii(double sigma) {
+  constexpr int n = 3;
+  const double variance = sigma * sigma;
+  const double ideal = std::sqrt(12.0 * variance / n + 1.0);
+  int lower = static_cast<int>(std::floor(ideal));
+  if (lower % 2 == 0) --lower;
+  lower = std::max(lower, 1);
+  const double smaller = std::round(
+      (12.0 * variance - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0));
+  const int m = static_cast<int>(std::clamp(smaller, 0.0, static_cast<double>(n)));
+  std::array<int, 3> radii{};
+  for (int i = 0; i < n; ++i) radii[i] = ((i < m ? lower : lower + 2) - 1) / 2;
+  return radii;
+}
+
+// One box mean along a run of interleaved pixels: `in` holds n + 2r pixels, `out` gets n.
+template <int C>
+void boxRun(const float* in, int n, int r, float* out) {
+  const float inverse = 1.0f / static_cast<float>(2 * r + 1);
+  float sum[C] = {};
+  for (int k = 0; k <= 2 * r; ++k) {
+    for (int c = 0; c < C; ++c) sum[c] += in[k * C + c];
+  }
+  for (int i = 0;; ++i) {
+    for (int c = 0; c < C; ++c) out[i * C + c] = sum[c] * inverse;
+    if (i + 1 == n) break;
+    for (int c = 0; c < C; ++c) sum[c] += in[(i + 2 * r + 1) * C + c] - in[i * C + c];
+  }
+}
+
+// One box mean down `lanes` columns at once: `in` holds n + 2r rows of lanes floats.
+void boxColumns(const float* in, int n, int r, int lanes, float* out, float* sum) {
+  const float inverse = 1.0f / static_cast<float>(2 * r + 1);
+  for (int l = 0; l < lanes; ++l) sum[l] = 0;
+  for (int k = 0; k <= 2 * r; ++k) {
+    const float* row = in + static_cast<std::size_t>(k) * lanes;
+    for (int l = 0; l < lanes; ++l) sum[l] += row[l];
+  }
+  for (int i = 0;; ++i) {
+    float* target = out + static_cast<std::size_t>(i) * lanes;
+    for (int l = 0; l < lanes; ++l) target[l] = sum[l] * inverse;
+    if (i + 1 == n) break;
+    const float* add = in + static_cast<std::size_t>(i + 2 * r + 1) * lanes;
+    const float* remove = in + static_cast<std::size_t>(i) * lanes;
+    for (int l = 0; l < lanes; ++l) sum[l] += add[l] - remove[l];
+  }
+}
+
+template <int C>
+void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
+  const std::array<int, 3> radii = cascadeRadii(sigma);
+  const int pad = radii[0] + radii[1] + radii[2];
+  const int w = out.width(), h = out.height();
+  FxRaster across(out.format(), w, h);
+
+  fx::forEachBand(h, 16, [&](int first, int end) {
+    thread_local std::vector<std::uint8_t> bytes;
+    thread_local std::vector<float> a, b;
+    const std::size_t padded = static_cast<std::size_t>(w + 2 * pad) * C;
+    bytes.resize(padded);
+    a.resize(padded);
+    b.resize(padded);
+    for (int y = first; y < end; ++y) {
+      fx::readRow(in, y, -pad, w + 2 * pad, bytes.data());
+      for (std::size_t i = 0; i < padded; ++i) a[i] = bytes[i];
+      int n = w + 2 * pad;
+      float* from = a.data();
+      float* to = b.data();
+      for (int r : radii) {
+        n -= 2 * r;
+        boxRun<C>(from, n, r, to);
+        std::swap(from, to);
+      }
+      std::uint8_t* target = across.row(y);
+      for (int i = 0; i < w * C; ++i) target[i] = fx::toByte(from[i]);
+    }
+  });
+
+  // Columns in strips of 64 bytes: each strip's rows are one cache line apart.
+  constexpr int kStripPixels = 64 / C;
+  const int strips = (w + kStripPixels - 1) / kStripPixels;
+  const bool clamp = in.edge == FxEdge::clamp;
+  concurrentPerform(static_cast<std::size_t>(strips), [&](std::size_t strip) {
+    const int x0 = static_cast<int>(strip) * kStripPixels;
+    const int lanes = std::min(kStripPixels, w - x0) * C;
+    const int rows = h + 2 * pad;
+    thread_local std::vector<float> a, b, sum;
+    a.resize(static_cast<std::size_t>(rows) * lanes);
+    b.resize(static_cast<std::size_t>(rows) * lanes);
+    sum.resize(static_cast<std::size_t>(lanes));
+    for (int r = 0; r < rows; ++r) {
+      const int y = r - pad;
+      float* target = a.data() + static_cast<std::size_t>(r) * lanes;
+      if (!clamp && (y < 0 || y >= h)) {
+        std::fill(target, target + lanes, 0.0f);
+        continue;
+      }
+      const std::uint8_t* source = across.row(std::clamp(y, 0, h - 1)) + x0 * C;
+      for (int l = 0; l < lanes; ++l) target[l] = source[l];
+    }
+    int n = rows;
+    float* from = a.data();
+    float* to = b.data();
+    for (int r : radii) {
+      n -= 2 * r;
+      boxColumns(from, n, r, lanes, to, sum.data());
+      std::swap(from, to);
+    }
+    for (int y = 0; y < h; ++y) {
+      const float* source = from + static_cast<std::size_t>(y) * lanes;
+      std::uint8_t* target = out.row(y) + x0 * C;
+      for (int l = 0; l < lanes; ++l) target[l] = fx::toByte(source[l]);
+    }
+  });
+}
+
+}  // namespace
+
+FxImage gaussianBlur(const FxImage& image, double sigma) {
+  const FxPlane in = image.plane();
+  sigma = fx::saneValue(sigma, 0, kMaxGaussianSigma, 0);
+  if (sigma <= 0) return fx::copyOf(in);
+  return fx::deferredOutput(in, [sigma](const FxPlane& in, FxRaster& out) {
+    if (out.width() == 0 || out.height() == 0) return;
+    if (sigma <= kDirectSigmaLimit) {
+      fx::openCvGaussian(in, out, sigma);
+    } else if (out.format() == FxFormat::rgba8) {
+      boxCascade<4>(in, out, sigma);
+    } else {
+      boxCascade<1>(in, out, sigma);
+    }
+  });
+}
+
+}  // namespace lumatel

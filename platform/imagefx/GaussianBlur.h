@@ -1,0 +1,17 @@
+// The Gaussian blur of colour images and 8-bit masks: the primitive behind the blur, sharpen,
+// glow and edge filters, and the one the selection and retouch code chain.
+#pragma once
+
+#include "platform/imagefx/FxImage.h"
+
+namespace lumatel {
+
+// The largest standard deviation computed; larger values blur as much as this one.
+inline constexpr double kMaxGaussianSigma = 1000;
+
+// Blurs with standard deviation sigma (pixels) over the input's extent, reading outside it
+// through the input's edge rule (clamp an image first to keep its edges from darkening).
+// Sigma 0 or less (or NaN) leaves the pixels unchanged.
+FxImage gaussianBlur(const FxImage& image, double sigma);
+
+}  // namespace lumatel

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imagefx/GaussianBlur.h"
+#include "platform/imagefx/tests/FxTestPictures.h"
+
+namespace lumatel {
+namespace {
+
+using testing::busyPicture;
+using testing::makePixels;
+using testing::maxDifference;
+using testing::Pixels;
+using testing::rendered;
+
+// A true Gaussian (taps to 4 sigma, in double precision) over the clamped picture.
+Pixels referenceGaussian(const Pixels& in, double sigma) {
+  const int reach = static_cast<int>(std::ceil(4 * sigma));
+  std::vector<double> kernel;
+  double total = 0;
+  for (int k = -reach; k <= reach; ++k) {
+    kernel.push_back(std::exp(-k * k / (2 * sigma * sigma)));
+    total += kernel.back();
+  }
+  for (double& k : kernel) k /= total;
+  const int C = in.channels(), w = in.width, h = in.height;
+  std::vector<double> across(in.bytes.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < C; ++c) {
+        double sum = 0;
+        for (int k = -reach; k <= reach; ++k) {
+          sum += kernel[k + reach] * in.at(std::clamp(x + k, 0, w - 1), y, c);
+        }
+        across[(static_cast<std::size_t>(y) * w + x) * C + c] = sum;
+      }
+    }
+  }
+  Pixels out = in;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < C; ++c) {
+        double sum = 0;
+        for (int k = -reach; k <= reach; ++k) {
+          sum += kernel[k + reach] *
+                 across[(static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * w + x) * C + c];
+        }
+        out.at(x, y, c) = static_cast<std::uint8_t>(std::lround(std::clamp(sum, 0.0, 255.0)));
+      }
+    }
+  }
+  return out;
+}
+
+double meanDifference(const Pixels& a, const Pixels& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.bytes.size(); ++i) sum += std::abs(a.bytes[i] - b.bytes[i]);
+  return sum / static_cast<double>(a.bytes.size());
+}
+
+Pixels blurred(const Pixels& picture, double sigma) {
+  const FxImage image = picture.image();
+  return rendered(gaussianBlur(image.clampedToExtent(), sigma).cropped(image.extent()));
+}
+
+TEST(GaussianBlurTest, MatchesATrueGaussianAcrossTheRange) {
+  struct Case {
+    double sigma;
+    int maxError;  // in bytes
+  };
+  // Small deviations take OpenCV's kernel; large ones the three-box cascade.
+  const Case cases[] = {{0.7, 1}, {2, 1}, {5, 1}, {12, 1}, {12.5, 3}, {20, 3}, {45, 3}};
+  const Pixels picture = busyPicture(120, 90);
+  for (const Case& c : cases) {
+    const Pixels ours = blurred(picture, c.sigma);
+    const Pixels reference = referenceGaussian(picture, c.sigma);
+    EXPECT_LE(maxDifference(ours, reference), c.maxError) << "sigma " << c.sigma;
+    EXPECT_LE(meanDifference(ours, reference), 0.3) << "sigma " << c.sigma;
+  }
+}
+
+TEST(GaussianBlurTest, ClampedEdgesStayEvenAndTransparentOnesFade) {
+  const Pixels flat = makePixels(FxFormat::rgba8, 50, 30,
+                                 [](int, int, int c) { return c == 3 ? 255 : 90 + 40 * c; });
+  const Pixels mask = makePixels(FxFormat::gray8, 50, 30, [](int, int, int) { return 200; });
+  for (const double sigma : {0.0, 1.0, 8.0, 30.0, 200.0}) {
+    EXPECT_EQ(blurred(flat, sigma), flat) << "sigma " << sigma;
+    EXPECT_EQ(blurred(mask, sigma), mask) << "mask, sigma " << sigma;
+  }
+  for (const double sigma : {3.0, 30.0}) {
+    const Pixels open = rendered(gaussianBlur(flat.image(), sigma));
+    EXPECT_LT(open.at(0, 0, 3), 255) << sigma;
+    EXPECT_LT(open.at(49, 29, 0), 90) << sigma;
+  }
+  EXPECT_EQ(rendered(gaussianBlur(flat.image(), 3)).at(25, 15, 3), 255);
+}
+
+TEST(GaussianBlurTest, SameBytesOnAnyNumberOfThreads) {
+  const Pixels picture = busyPicture(300, 200, 7);
+  for (const double sigma : {4.0, 30.0}) {
+    Pixels single;
+    {
+      ConcurrencyLimit limit(1);
+      single = blurred(picture, sigma);
+    }
+    EXPECT_EQ(blurred(picture, sigma), single) << "sigma " << sigma;
+  }
+}
+
+TEST(GaussianBlurTest, NoDeviationChangesNothing) {
+  const Pixels picture = busyPicture(20, 10);
+  for (const double sigma : {0.0, -3.0, std::nan("")}) {
+    EXPECT_EQ(blurred(picture, sigma), picture) << sigma;
+  }
+}
+
+}  // namespace
+}  // namespace lumatel
