@@ -62,6 +62,24 @@ TEST(PaintStrokeTest, OnePointIsOneDab) {
   }
 }
 
+TEST(PaintStrokeTest, RecordsNoHistoryAndUndoesExactly) {
+  OmbrelDocument document(300, 300, 72, OmbrelColor::white);
+  const std::uint64_t original = document.fingerprint();
+  const std::vector<StrokePoint> points = row(100, {20, 280});
+  document.paintStroke(points, brush(BrushKind::paint), OmbrelColor::black, nullptr, 1);
+  EXPECT_NE(document.fingerprint(), original);
+  EXPECT_FALSE(document.canUndo());
+  EXPECT_EQ(document.changeCount(), 0);
+  document.revertToLastCommit();
+  EXPECT_EQ(document.fingerprint(), original);
+  // Committed and undone, the stroke leaves the history's tiles as they were.
+  document.paintStroke(points, brush(BrushKind::paint), OmbrelColor::black, document.layers()[0],
+                       1);
+  document.commit("Brush Stroke");
+  document.undo();
+  EXPECT_EQ(document.fingerprint(), original);
+}
+
 TEST(PaintStrokeTest, PaintsTheGivenLayerOrTheActiveOne) {
   OmbrelDocument document(64, 64, 72, OmbrelColor::clear);
   const LayerPtr background = document.layers()[0];
