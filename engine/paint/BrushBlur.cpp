@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FloatToByte.h"
 #include "engine/core/Saturating.h"
 #include "engine/paint/BrushStroke.h"
 #include "engine/paint/DabCoverage.h"
@@ -198,11 +199,9 @@ void BrushStroke::blurTile(int index, const IRect& part, const IRect& box, doubl
       const float a = std::clamp(alpha, 0.0f, 255.0f);
       if (!writable) writable = &layer_->writableTile(index);
       std::uint8_t* out = writable->row(static_cast<int>(py - origin.y)) + (px - origin.x) * 4;
-      for (int c = 0; c < 3; ++c) {
-        out[c] = static_cast<std::uint8_t>(
-            static_cast<int>(std::max(std::min(colour[c], a), 0.0f) + 0.5f));
-      }
-      out[3] = static_cast<std::uint8_t>(static_cast<int>(a + 0.5f));
+      for (int c = 0; c < 3; ++c)
+        out[c] = truncatedByte(std::max(std::min(colour[c], a), 0.0f) + 0.5f);
+      out[3] = truncatedByte(a + 0.5f);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/FloatToByte.h"
 #include "engine/core/Saturating.h"
 #include "engine/paint/BrushStroke.h"
 #include "engine/paint/DabCoverage.h"
@@ -13,13 +14,6 @@ namespace lumatel {
 namespace {
 
 constexpr std::uint8_t kTransparent[4] = {};
-
-// clamp(v, 0, 255) truncated to a byte.
-inline std::uint8_t clampedByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<std::uint8_t>(static_cast<int>(v));
-}
 
 }  // namespace
 
@@ -112,9 +106,9 @@ IRect BrushStroke::smudgeTile(int index, const IRect& part, std::int64_t cx, std
       std::uint8_t* out = writable->row(ty) + tx * 4;
       for (int c = 0; c < 3; ++c) {
         const float colour = before[c] + (cell[c] - before[c]) * k;
-        out[c] = clampedByte(std::min(alpha, colour) + 0.5f);
+        out[c] = truncatedByte(std::min(alpha, colour) + 0.5f);
       }
-      out[3] = clampedByte(alpha + 0.5f);
+      out[3] = truncatedByte(alpha + 0.5f);
       const float pick = w * pickRate;
       for (int c = 0; c < 4; ++c) cell[c] += (before[c] - cell[c]) * pick;
       minX = std::min(minX, px);

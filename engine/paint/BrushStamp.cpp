@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/FloatToByte.h"
 #include "engine/core/Saturating.h"
 #include "engine/paint/BrushStroke.h"
 #include "engine/paint/DabCoverage.h"
@@ -21,11 +22,6 @@ constexpr std::size_t kTilePixels = static_cast<std::size_t>(kTileSize) * kTileS
 
 // The pixels of an absent before-tile.
 constexpr std::uint8_t kTransparentRow[kTileRowBytes] = {};
-
-// Float in 0 ... 255.5 to a byte, rounding half up as the value was built to.
-inline std::uint8_t truncatedByte(float v) {
-  return static_cast<std::uint8_t>(static_cast<int>(v));
-}
 
 }  // namespace
 

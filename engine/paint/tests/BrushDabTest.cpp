@@ -12,11 +12,7 @@
 namespace lumatel {
 namespace {
 
-using brushtest::active;
-using brushtest::brush;
-using brushtest::bytes;
-using brushtest::rgba;
-using brushtest::row;
+using namespace brushtest;
 
 TEST(BrushDabTest, OneSoftDabHasItsExactBytes) {
   struct Case {

@@ -11,11 +11,7 @@
 namespace lumatel {
 namespace {
 
-using brushtest::active;
-using brushtest::brush;
-using brushtest::bytes;
-using brushtest::rgba;
-using brushtest::row;
+using namespace brushtest;
 
 // A canvas-sized picture whose pixel (x, y) is pixel(x, y).
 template <class Pixel>

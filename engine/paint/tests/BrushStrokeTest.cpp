@@ -13,9 +13,7 @@
 namespace lumatel {
 namespace {
 
-using brushtest::active;
-using brushtest::brush;
-using brushtest::row;
+using namespace brushtest;
 
 TEST(BrushStrokeTest, StrokePointsClampTheirPressure) {
   struct Case {
