@@ -14,6 +14,7 @@
 #include "bench/BenchSupport.h"
 #include "engine/paint/BrushStroke.h"
 #include "engine/paint/OmbrelDocument.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 
 #if LUMATEL_HAVE_MYPAINT
 #include <libmypaint/mypaint-brush.h>
@@ -81,13 +82,17 @@ void timeStrokes(benchmark::State& state, const BrushSettings& brush) {
   setRates(state, dabs, brush.size);
 }
 
-// Arguments: size, hardness × 100.
+// Arguments: size, hardness × 100, and 1 to keep the large dabs' tiles on one thread (libmypaint
+// paints on one).
 void BM_PaintStrokeRound(benchmark::State& state) {
+  ConcurrencyLimit limit(state.range(2) == 1 ? 1 : maximumConcurrency());
   timeStrokes(state, roundBrush(static_cast<double>(state.range(0)), state.range(1) / 100.0));
 }
 BENCHMARK(BM_PaintStrokeRound)
-    ->ArgsProduct({{8, 60, 300, 1000}, {0, 100}})
-    ->ArgNames({"size", "hardness%"})
+    ->ArgsProduct({{8, 60, 300, 1000}, {0, 100}, {0}})
+    ->Args({1000, 0, 1})
+    ->Args({1000, 100, 1})
+    ->ArgNames({"size", "hardness%", "single"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -130,14 +135,15 @@ BENCHMARK_CAPTURE(BM_PaintStrokeKind, blur, BrushKind::blur, [](BrushSettings&) 
     ->UseRealTime();
 
 // One live stroke point of a 60 px brush, dabs included: the pointer moves 20 px per event
-// (2400 px/s at 120 Hz) along a path that keeps entering fresh tiles. Reports the slowest
-// point as well as the mean.
+// (2400 px/s at 120 Hz) along a path that keeps entering fresh tiles. Reports the 99th
+// percentile and the slowest point as well as the mean.
 void BM_AddOnePoint60px(benchmark::State& state) {
   OmbrelDocument& document = canvas();
   const LayerPtr layer = document.layers()[0];
   const BrushSettings brush = roundBrush(60, state.range(0) / 100.0);
   auto stroke = std::make_unique<BrushStroke>(document, layer, brush, OmbrelColor::black, 7);
-  double slowest = 0;
+  std::vector<double> took;
+  took.reserve(1 << 16);
   long step = 0;
   for (auto _ : state) {
     // Rows 200 px apart, walked alternately left and right.
@@ -146,8 +152,9 @@ void BM_AddOnePoint60px(benchmark::State& state) {
     const StrokePoint point(x, 100 + lane * 200.0 + 40 * std::sin(step * 0.1), 1);
     const auto start = std::chrono::steady_clock::now();
     stroke->add(point);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    slowest = std::max(slowest, took.count());
+    took.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     if (++step % 5320 == 0) {
       state.PauseTiming();
       stroke->end();
@@ -156,7 +163,9 @@ void BM_AddOnePoint60px(benchmark::State& state) {
     }
   }
   stroke->end();
-  state.counters["slowest_ms"] = slowest;
+  std::sort(took.begin(), took.end());
+  state.counters["p99_ms"] = took[took.size() * 99 / 100];
+  state.counters["slowest_ms"] = took.back();
 }
 BENCHMARK(BM_AddOnePoint60px)
     ->Arg(0)
