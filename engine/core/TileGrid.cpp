@@ -19,6 +19,7 @@ TileGrid::TileGrid(std::int64_t width, std::int64_t height) {
 
 std::vector<int> TileGrid::tiles(const IRect& rect) const {
   std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(span(rect).count()));
   forEachTile(rect, [&](int index) { out.push_back(index); });
   return out;
 }

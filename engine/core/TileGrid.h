@@ -23,6 +23,13 @@ class TileGrid {
   int rows() const { return rows_; }
   int count() const { return cols_ * rows_; }
 
+  // The block of tiles a canvas rectangle touches after clipping it to the canvas: its first
+  // column and row and how many of each (none for a rectangle off the canvas).
+  struct Span {
+    int col0 = 0, row0 = 0, cols = 0, rows = 0;
+    int count() const { return cols * rows; }
+  };
+  Span span(const IRect& rect) const;
   // The tiles a canvas rectangle touches after clipping it to the canvas, in row-major order.
   std::vector<int> tiles(const IRect& rect) const;
   // body(index) for each of those tiles in the same order, without building a list.
@@ -43,16 +50,20 @@ class TileGrid {
   int rows_ = 0;
 };
 
+inline TileGrid::Span TileGrid::span(const IRect& rect) const {
+  const IRect c = IRect{0, 0, width_, height_}.intersection(rect);
+  if (c.isEmpty()) return {};
+  const int col0 = static_cast<int>(c.x >> kTileShift);
+  const int row0 = static_cast<int>(c.y >> kTileShift);
+  return {col0, row0, static_cast<int>((c.maxX() - 1) >> kTileShift) - col0 + 1,
+          static_cast<int>((c.maxY() - 1) >> kTileShift) - row0 + 1};
+}
+
 template <class Body>
 void TileGrid::forEachTile(const IRect& rect, Body&& body) const {
-  const IRect c = IRect{0, 0, width_, height_}.intersection(rect);
-  if (c.isEmpty()) return;
-  const int col0 = static_cast<int>(c.x >> kTileShift);
-  const int col1 = static_cast<int>((c.x + c.w - 1) >> kTileShift);
-  const int row0 = static_cast<int>(c.y >> kTileShift);
-  const int row1 = static_cast<int>((c.y + c.h - 1) >> kTileShift);
-  for (int row = row0; row <= row1; ++row) {
-    for (int col = col0; col <= col1; ++col) body(row * cols_ + col);
+  const Span s = span(rect);
+  for (int row = s.row0; row < s.row0 + s.rows; ++row) {
+    for (int col = s.col0; col < s.col0 + s.cols; ++col) body(row * cols_ + col);
   }
 }
 

@@ -43,14 +43,8 @@ void BrushStroke::smudge(double x, double y, double diameter) {
     smudgeWritten_[slot] = smudgeTile(index, part, cx, cy, radius);
   });
   IRect written = IRect::zero;
-  if (!box.isEmpty()) {
-    const std::size_t slots =
-        static_cast<std::size_t>(((box.maxX() - 1) >> kTileShift) - (box.x >> kTileShift) + 1) *
-        static_cast<std::size_t>(((box.maxY() - 1) >> kTileShift) - (box.y >> kTileShift) + 1);
-    for (std::size_t slot = 0; slot < slots; ++slot) {
-      written = written.unionWith(smudgeWritten_[slot]);
-    }
-  }
+  const int slots = layer_->grid().span(box).count();
+  for (int slot = 0; slot < slots; ++slot) written = written.unionWith(smudgeWritten_[slot]);
   loadReady_ = true;
   dirty_ = dirty_.unionWith(written);
   document_.markDirty(written);

@@ -21,25 +21,21 @@ inline constexpr std::int64_t kParallelTilePixels = 512 * 512;
 template <class Body>
 void forEachTilePart(const TileGrid& grid, const IRect& rect, const Body& body) {
   const IRect clipped = IRect{0, 0, grid.width(), grid.height()}.intersection(rect);
-  if (clipped.isEmpty()) return;
+  const TileGrid::Span span = grid.span(clipped);
   struct Range {
     const TileGrid& grid;
     const IRect& clipped;
     const Body& body;
-    int col0, row0, cols;
+    TileGrid::Span span;
     void visit(std::size_t slot) const {
-      const int row = row0 + static_cast<int>(slot) / cols;
-      const int col = col0 + static_cast<int>(slot) % cols;
+      const int row = span.row0 + static_cast<int>(slot) / span.cols;
+      const int col = span.col0 + static_cast<int>(slot) % span.cols;
       const int index = row * grid.cols() + col;
       body(slot, index, grid.rect(index).intersection(clipped));
     }
   };
-  const int col0 = static_cast<int>(clipped.x >> kTileShift);
-  const int row0 = static_cast<int>(clipped.y >> kTileShift);
-  const int cols = static_cast<int>((clipped.maxX() - 1) >> kTileShift) - col0 + 1;
-  const int rows = static_cast<int>((clipped.maxY() - 1) >> kTileShift) - row0 + 1;
-  const Range range{grid, clipped, body, col0, row0, cols};
-  const std::size_t count = static_cast<std::size_t>(cols) * rows;
+  const Range range{grid, clipped, body, span};
+  const auto count = static_cast<std::size_t>(span.count());
   if (count > 1 && clipped.w * clipped.h >= kParallelTilePixels) {
     // One pointer in the closure keeps it inside std::function's own storage.
     concurrentPerform(count, [r = &range](std::size_t slot) { r->visit(slot); });
