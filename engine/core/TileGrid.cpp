@@ -18,17 +18,9 @@ TileGrid::TileGrid(std::int64_t width, std::int64_t height) {
 }
 
 std::vector<int> TileGrid::tiles(const IRect& rect) const {
-  const IRect c = IRect{0, 0, width_, height_}.intersection(rect);
-  if (c.isEmpty()) return {};
-  const int col0 = static_cast<int>(c.x / kTileSize),
-            col1 = static_cast<int>((c.x + c.w - 1) / kTileSize);
-  const int row0 = static_cast<int>(c.y / kTileSize),
-            row1 = static_cast<int>((c.y + c.h - 1) / kTileSize);
   std::vector<int> out;
-  out.reserve(static_cast<std::size_t>(row1 - row0 + 1) * (col1 - col0 + 1));
-  for (int row = row0; row <= row1; ++row) {
-    for (int col = col0; col <= col1; ++col) out.push_back(row * cols_ + col);
-  }
+  out.reserve(static_cast<std::size_t>(span(rect).count()));
+  forEachTile(rect, [&](int index) { out.push_back(index); });
   return out;
 }
 

@@ -69,7 +69,7 @@ std::optional<int> OmbrelDocument::index(const Uuid& id) const {
 }
 
 void OmbrelDocument::markDirty(const IRect& rect) {
-  for (int tile : grid_.tiles(rect)) dirtyTiles_.insert(tile);
+  grid_.forEachTile(rect, [this](int tile) { dirtyTiles_.insert(tile); });
 }
 
 void OmbrelDocument::markAllDirty() {

@@ -21,11 +21,13 @@
 #include "engine/core/RGBA8.h"
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/TileGrid.h"
+#include "engine/paint/BrushSettings.h"
 #include "engine/paint/DocumentSnapshot.h"
 #include "engine/paint/Layer.h"
 #include "engine/paint/LayerState.h"
 #include "engine/paint/OnionSkin.h"
 #include "engine/paint/Selection.h"
+#include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Image.h"
 
@@ -188,6 +190,13 @@ class OmbrelDocument {
 
   // A digest of the canvas size and every layer's fingerprint, bottom up.
   std::uint64_t fingerprint() const;
+
+  // Whole strokes: the points painted in order through one brush stroke on the layer (the
+  // active layer when none is given), which must belong to this document. Returns the
+  // rectangle the stroke touched, or (0, 0, 0, 0) for a locked layer or no points. Touched
+  // tiles are marked dirty; no history step is recorded.
+  IRect paintStroke(const std::vector<StrokePoint>& points, const BrushSettings& brush,
+                    const OmbrelColor& color, const LayerPtr& layer, std::uint64_t seed);
 
  private:
   // Tests compare the kept count of history tiles with a fresh walk of the steps.
