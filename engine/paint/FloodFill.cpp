@@ -135,6 +135,17 @@ void dropCandidates(CoverageMask& mask) {
   });
 }
 
+// A row of the mask grown from its own bytes before the pass (with a zero byte on each side),
+// the row above and the row below; the four never overlap.
+void growRow(std::uint8_t* __restrict out, const std::uint8_t* __restrict current,
+             const std::uint8_t* __restrict above, const std::uint8_t* __restrict below,
+             std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = static_cast<std::uint8_t>(current[i] | current[i + 1] | current[i + 2] | above[i] |
+                                       below[i]);
+  }
+}
+
 // One growth pass inside `bounds`, which hold every region pixel with a margin of one (or the
 // canvas edge): a pixel joins when its left, right, upper or lower neighbour is in the region.
 // Rows are done in parallel bands; each band reads its neighbour rows from copies made before
@@ -165,11 +176,7 @@ void growOnce(CoverageMask& mask, const IRect& bounds) {
       std::uint8_t* row = mask.row(y) + x0;
       std::memcpy(current.data() + 1, row, span);
       const std::uint8_t* below = y + 1 < end ? mask.row(y + 1) + x0 : bandEdges + span;
-      const std::uint8_t* c = current.data();
-      const std::uint8_t* p = previous.data();
-      for (std::size_t i = 0; i < span; ++i) {
-        row[i] = static_cast<std::uint8_t>(c[i] | c[i + 1] | c[i + 2] | p[i] | below[i]);
-      }
+      growRow(row, current.data(), previous.data(), below, span);
       std::memcpy(previous.data(), current.data() + 1, span);
     }
   });

@@ -44,17 +44,55 @@ std::int64_t stepsInTile(int k, std::int64_t position) {
   return k > 0 ? kTileSize - (position & (kTileSize - 1)) : (position & (kTileSize - 1)) + 1;
 }
 
-// One row of a new tile: canvas row y over the columns of `rect` (the tile's part of the new
-// canvas), zero elsewhere.
-void moveRow(const Move& move, std::int64_t y, const IRect& rect, std::uint8_t* out) {
+// n pixels from src on, read backward, written forward: eight at a time through a block the
+// compiler turns into vector loads, shuffles and stores.
+void copyReversed(std::uint8_t* dst, const std::uint8_t* src, std::int64_t n) {
+  std::int64_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint32_t in[8], out[8];
+    std::memcpy(in, src - (i + 7) * 4, sizeof in);
+    for (int k = 0; k < 8; ++k) out[k] = in[7 - k];
+    std::memcpy(dst + i * 4, out, sizeof out);
+  }
+  for (; i < n; ++i) std::memcpy(dst + i * 4, src - i * 4, 4);
+}
+
+// n pixels from src on, `step` bytes apart, written one after another.
+void copyRun(std::uint8_t* dst, const std::uint8_t* src, std::ptrdiff_t step, std::int64_t n) {
+  if (step == 4) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
+  } else if (step == -4) {
+    copyReversed(dst, src, n);
+  } else {
+    for (std::int64_t i = 0; i < n; ++i, dst += 4, src += step) std::memcpy(dst, src, 4);
+  }
+}
+
+// The x of a row whose old pixels lie on the old canvas; before and after them the row is
+// cleared.
+Span clearOutside(const Move& move, std::int64_t uRow, std::int64_t vRow, const IRect& rect,
+                  std::uint8_t* out) {
   const PixelMapping& m = move.m;
-  const std::int64_t uRow = m.uy * y + m.u0, vRow = m.vy * y + m.v0;
   Span span{rect.x, rect.maxX()};
   span = within(span, m.ux, uRow, move.from.width());
   span = within(span, m.vx, vRow, move.from.height());
   std::memset(out, 0, static_cast<std::size_t>(span.first - rect.x) * 4);
   std::memset(out + (span.end - rect.x) * 4, 0,
               kTileRowBytes - static_cast<std::size_t>(span.end - rect.x) * 4);
+  return span;
+}
+
+const TilePtr& oldTile(const Move& move, std::int64_t u, std::int64_t v) {
+  return move
+      .tiles[static_cast<std::size_t>(move.from.index(static_cast<int>(u), static_cast<int>(v)))];
+}
+
+// One row of a new tile: canvas row y over the columns of `rect` (the tile's part of the new
+// canvas), zero elsewhere.
+void moveRow(const Move& move, std::int64_t y, const IRect& rect, std::uint8_t* out) {
+  const PixelMapping& m = move.m;
+  const std::int64_t uRow = m.uy * y + m.u0, vRow = m.vy * y + m.v0;
+  const Span span = clearOutside(move, uRow, vRow, rect, out);
   const std::ptrdiff_t step =
       static_cast<std::ptrdiff_t>(m.ux) * 4 + static_cast<std::ptrdiff_t>(m.vx) * kTileRowBytes;
   for (std::int64_t x = span.first; x < span.end;) {
@@ -62,21 +100,69 @@ void moveRow(const Move& move, std::int64_t y, const IRect& rect, std::uint8_t* 
     const std::int64_t n =
         std::min(span.end - x, m.ux != 0 ? stepsInTile(m.ux, u) : stepsInTile(m.vx, v));
     std::uint8_t* dst = out + (x - rect.x) * 4;
-    const TilePtr& tile = move.tiles[static_cast<std::size_t>(
-        move.from.index(static_cast<int>(u), static_cast<int>(v)))];
-    if (!tile) {
-      std::memset(dst, 0, static_cast<std::size_t>(n) * 4);
+    if (const TilePtr& tile = oldTile(move, u, v)) {
+      copyRun(dst, tile->row(static_cast<int>(v & (kTileSize - 1))) + (u & (kTileSize - 1)) * 4,
+              step, n);
     } else {
-      const std::uint8_t* src =
-          tile->row(static_cast<int>(v & (kTileSize - 1))) + (u & (kTileSize - 1)) * 4;
-      if (step == 4) {
-        std::memcpy(dst, src, static_cast<std::size_t>(n) * 4);
-      } else {
-        for (std::int64_t i = 0; i < n; ++i, dst += 4, src += step) std::memcpy(dst, src, 4);
-      }
+      std::memset(dst, 0, static_cast<std::size_t>(n) * 4);
     }
     x += n;
   }
+}
+
+// Rows a quarter turn moves together: their old pixels are neighbouring columns, read a block
+// of a row at a time.
+constexpr int kTurnRows = 8;
+
+template <bool Ascending>
+void copyColumns(std::uint8_t* const* rows, const std::uint8_t* src, std::ptrdiff_t step,
+                 std::int64_t n) {
+  for (std::int64_t i = 0; i < n; ++i, src += step) {
+    std::uint8_t block[kTurnRows * 4];
+    std::memcpy(block, src, sizeof block);
+    for (int r = 0; r < kTurnRows; ++r) {
+      std::memcpy(rows[r] + i * 4, block + (Ascending ? r : kTurnRows - 1 - r) * 4, 4);
+    }
+  }
+}
+
+// kTurnRows rows of a new tile from row ty on, under a quarter turn (old column by new row,
+// old row by new column). False, writing nothing, unless their old columns all lie on the
+// old canvas within one tile column.
+bool moveTurnedRows(const Move& move, int ty, const IRect& rect, Tile& tile) {
+  const PixelMapping& m = move.m;
+  const std::int64_t first = m.uy * (rect.y + ty) + m.u0;
+  const std::int64_t last = first + m.uy * (kTurnRows - 1);
+  const std::int64_t low = std::min(first, last), high = std::max(first, last);
+  if (low < 0 || high >= move.from.width() || (low >> kTileShift) != (high >> kTileShift)) {
+    return false;
+  }
+  std::uint8_t* rows[kTurnRows];
+  Span span{};
+  for (int r = 0; r < kTurnRows; ++r) {
+    rows[r] = tile.row(ty + r);
+    span = clearOutside(move, first + m.uy * r, m.v0, rect, rows[r]);
+  }
+  const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(m.vx) * kTileRowBytes;
+  for (std::int64_t x = span.first; x < span.end;) {
+    const std::int64_t v = m.vx * x + m.v0;
+    const std::int64_t n = std::min(span.end - x, stepsInTile(m.vx, v));
+    std::uint8_t* at[kTurnRows];
+    for (int r = 0; r < kTurnRows; ++r) at[r] = rows[r] + (x - rect.x) * 4;
+    if (const TilePtr& source = oldTile(move, low, v)) {
+      const std::uint8_t* src =
+          source->row(static_cast<int>(v & (kTileSize - 1))) + (low & (kTileSize - 1)) * 4;
+      if (m.uy > 0) {
+        copyColumns<true>(at, src, step, n);
+      } else {
+        copyColumns<false>(at, src, step, n);
+      }
+    } else {
+      for (int r = 0; r < kTurnRows; ++r) std::memset(at[r], 0, static_cast<std::size_t>(n) * 4);
+    }
+    x += n;
+  }
+  return true;
 }
 
 // The old pixels a rectangle of the new canvas takes, clipped to the old canvas.
@@ -105,11 +191,15 @@ TilePtr movedTile(const Move& move, const TileGrid& to, int index) {
     return nullptr;
   }
   auto tile = std::make_shared<Tile>(Tile::Uninitialized{});
-  for (int ty = 0; ty < kTileSize; ++ty) {
-    if (ty < rect.h) {
-      moveRow(move, rect.y + ty, rect, tile->row(ty));
+  const bool turned = move.m.ux == 0;
+  for (int ty = 0; ty < kTileSize;) {
+    if (ty >= rect.h) {
+      std::memset(tile->row(ty++), 0, kTileRowBytes);
+    } else if (turned && ty + kTurnRows <= rect.h && moveTurnedRows(move, ty, rect, *tile)) {
+      ty += kTurnRows;
     } else {
-      std::memset(tile->row(ty), 0, kTileRowBytes);
+      moveRow(move, rect.y + ty, rect, tile->row(ty));
+      ++ty;
     }
   }
   if (tile->isEmpty()) return nullptr;
