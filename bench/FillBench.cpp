@@ -117,43 +117,32 @@ std::int64_t documentBytes(const OmbrelDocument& document) {
   return bytes;
 }
 
-void BM_RotateQuarterTurn(benchmark::State& state) {
+void reshapeBenchmark(benchmark::State& state, void (*reshape)(OmbrelDocument&)) {
   OmbrelDocument& document = layeredDocument();
   for (auto _ : state) {
-    document.rotate(1);
+    reshape(document);
     benchmark::DoNotOptimize(document.layers().data());
   }
   state.SetBytesProcessed(state.iterations() * documentBytes(document));
+}
+
+void BM_RotateQuarterTurn(benchmark::State& state) {
+  reshapeBenchmark(state, [](OmbrelDocument& d) { d.rotate(1); });
 }
 BENCHMARK(BM_RotateQuarterTurn)->Apply(millis);
 
 void BM_RotateHalfTurn(benchmark::State& state) {
-  OmbrelDocument& document = layeredDocument();
-  for (auto _ : state) {
-    document.rotate(2);
-    benchmark::DoNotOptimize(document.layers().data());
-  }
-  state.SetBytesProcessed(state.iterations() * documentBytes(document));
+  reshapeBenchmark(state, [](OmbrelDocument& d) { d.rotate(2); });
 }
 BENCHMARK(BM_RotateHalfTurn)->Apply(millis);
 
 void BM_FlipHorizontal(benchmark::State& state) {
-  OmbrelDocument& document = layeredDocument();
-  for (auto _ : state) {
-    document.flipCanvas(true);
-    benchmark::DoNotOptimize(document.layers().data());
-  }
-  state.SetBytesProcessed(state.iterations() * documentBytes(document));
+  reshapeBenchmark(state, [](OmbrelDocument& d) { d.flipCanvas(true); });
 }
 BENCHMARK(BM_FlipHorizontal)->Apply(millis);
 
 void BM_FlipVertical(benchmark::State& state) {
-  OmbrelDocument& document = layeredDocument();
-  for (auto _ : state) {
-    document.flipCanvas(false);
-    benchmark::DoNotOptimize(document.layers().data());
-  }
-  state.SetBytesProcessed(state.iterations() * documentBytes(document));
+  reshapeBenchmark(state, [](OmbrelDocument& d) { d.flipCanvas(false); });
 }
 BENCHMARK(BM_FlipVertical)->Apply(millis);
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/PixelLimits.h"
 #include "engine/paint/CanvasSelection.h"
+#include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
 #include "engine/paint/PaintRule.h"
+#include "engine/paint/TileParts.h"
 #include "engine/paint/TileSamplers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -25,12 +25,6 @@ const std::array<std::uint8_t, kTileSize> kFullCoverage = [] {
   bytes.fill(255);
   return bytes;
 }();
-
-void requireOnGrid(const Layer& layer, const TileGrid& grid) {
-  if (layer.grid() != grid) {
-    throw std::invalid_argument("layer \"" + layer.name + "\" lies on another canvas grid");
-  }
-}
 
 // One row of a tile painted through coverage bytes and, when given, selection bytes.
 template <bool AlphaLocked, bool Selected>
@@ -120,18 +114,16 @@ GradientRowFunction gradientRowFor(GradientKind kind, bool alphaLocked) {
 // writable first.
 template <class Body>
 void forEachWritableTile(Layer& layer, const IRect& area, const Body& body) {
-  const TileGrid& grid = layer.grid();
-  const std::vector<int> indices = grid.tiles(area);
+  const std::vector<TilePart> parts = tileParts(layer.grid(), area);
   // Each iteration writes only its own tile and its own slot of the layer's tile list.
-  concurrentPerform(indices.size(), [&](std::size_t k) {
-    const int index = indices[k];
-    const IRect tileRect = grid.rect(index);
-    body(layer.writableTile(index), tileRect, tileRect.intersection(area));
+  concurrentPerform(parts.size(), [&](std::size_t k) {
+    const TilePart& t = parts[k];
+    body(layer.writableTile(t.index), t.tileRect, t.part);
   });
 }
 
 std::uint8_t* pixelAt(Tile& tile, const IRect& tileRect, std::int64_t x, std::int64_t y) {
-  return tile.row(static_cast<int>(y - tileRect.y)) + (x - tileRect.x) * 4;
+  return tile.pixels() + tileOffset(tileRect, x, y);
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 // copying the selected pixels of a layer or of the composite.
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/core/FloatToByte.h"
 #include "engine/paint/CanvasSelection.h"
+#include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
+#include "engine/paint/TileParts.h"
 #include "engine/paint/TileSamplers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -20,27 +21,6 @@ constexpr double kLargestOffset = 9.0e15;
 
 std::uint8_t scaledByte(unsigned p, unsigned m) {
   return static_cast<std::uint8_t>((p * m + 127u) / 255u);
-}
-
-// The tiles a rectangle touches and, for each, the part of the rectangle inside it.
-struct TilePart {
-  int index;
-  IRect tileRect;
-  IRect part;
-};
-
-std::vector<TilePart> tileParts(const TileGrid& grid, const IRect& area) {
-  std::vector<TilePart> parts;
-  for (int index : grid.tiles(area)) {
-    const IRect tileRect = grid.rect(index);
-    parts.push_back({index, tileRect, tileRect.intersection(area)});
-  }
-  return parts;
-}
-
-std::size_t tileOffset(const IRect& tileRect, std::int64_t x, std::int64_t y) {
-  return static_cast<std::size_t>(y - tileRect.y) * kTileRowBytes +
-         static_cast<std::size_t>(x - tileRect.x) * 4;
 }
 
 // The source over rule of stamping, one row; the source colour is scaled by m.
@@ -180,9 +160,7 @@ IRect OmbrelDocument::placeFloating(const Floating& floating, const AffineTransf
 
 IRect OmbrelDocument::stamp(const RGBABuffer& buffer, std::int64_t x, std::int64_t y, Layer& into,
                             double opacity, bool useSelection) {
-  if (into.grid() != grid_) {
-    throw std::invalid_argument("layer \"" + into.name + "\" lies on another canvas grid");
-  }
+  requireOnGrid(into, grid_);
   if (into.isLocked) return IRect::zero;
   const IRect dest =
       IRect{0, 0, width(), height()}.intersection({x, y, buffer.width(), buffer.height()});

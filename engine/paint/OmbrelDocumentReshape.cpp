@@ -3,7 +3,6 @@
 // layer on the new grid from its picture placed by a transform.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/paint/OmbrelDocument.h"
 #include "engine/paint/TileMove.h"
@@ -108,8 +107,8 @@ void OmbrelDocument::resizeImage(std::int64_t width, std::int64_t height) {
 
 void OmbrelDocument::resizeCanvas(std::int64_t width, std::int64_t height, double anchorX,
                                   double anchorY) {
-  const double dx = roundedShift(static_cast<double>(width - this->width()) * anchorX);
-  const double dy = roundedShift(static_cast<double>(height - this->height()) * anchorY);
+  const double dx = roundedShift((static_cast<double>(width) - this->width()) * anchorX);
+  const double dy = roundedShift((static_cast<double>(height) - this->height()) * anchorY);
   reshape(width, height, false, AffineTransform::translation(dx, dy));
 }
 

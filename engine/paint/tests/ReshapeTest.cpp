@@ -253,6 +253,9 @@ TEST(ReshapeTest, SizesBeyondTheLimitsChangeNothing) {
   EXPECT_EQ(document->layers()[0]->pixel(5, 0), marked(5, 0));
   document->resizeCanvas(320, 280, INFINITY, 0);
   EXPECT_TRUE(document->layers()[0]->isEmpty());
+  // The most negative width is a side below 1.
+  document->resizeCanvas(INT64_MIN, 10, 0.5, 0.5);
+  EXPECT_EQ(document->width(), 1);
 }
 
 }  // namespace
