@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/IRect.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -117,7 +121,28 @@ constexpr int kTurnRows = 8;
 template <bool Ascending>
 void copyColumns(std::uint8_t* const* rows, const std::uint8_t* src, std::ptrdiff_t step,
                  std::int64_t n) {
-  for (std::int64_t i = 0; i < n; ++i, src += step) {
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  // Blocks of 4 x 4 pixels transposed in registers: four old rows in, four new rows out.
+  for (; i + 4 <= n; i += 4, src += 4 * step) {
+    for (int group = 0; group < kTurnRows; group += 4) {
+      const std::uint8_t* s = src + group * 4;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + step));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 2 * step));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * step));
+      const __m128i ab0 = _mm_unpacklo_epi32(a, b), cd0 = _mm_unpacklo_epi32(c, d);
+      const __m128i ab1 = _mm_unpackhi_epi32(a, b), cd1 = _mm_unpackhi_epi32(c, d);
+      const __m128i columns[4] = {_mm_unpacklo_epi64(ab0, cd0), _mm_unpackhi_epi64(ab0, cd0),
+                                  _mm_unpacklo_epi64(ab1, cd1), _mm_unpackhi_epi64(ab1, cd1)};
+      for (int k = 0; k < 4; ++k) {
+        const int r = Ascending ? group + k : kTurnRows - 1 - group - k;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[r] + i * 4), columns[k]);
+      }
+    }
+  }
+#endif
+  for (; i < n; ++i, src += step) {
     std::uint8_t block[kTurnRows * 4];
     std::memcpy(block, src, sizeof block);
     for (int r = 0; r < kTurnRows; ++r) {
