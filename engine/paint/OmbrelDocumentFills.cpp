@@ -11,7 +11,7 @@
 #include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
 #include "engine/paint/PaintRule.h"
-#include "engine/paint/TileParts.h"
+#include "engine/paint/TilePartList.h"
 #include "engine/paint/TileSamplers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
