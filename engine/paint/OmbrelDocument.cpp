@@ -7,6 +7,7 @@
 #include "engine/core/OmbrelEngine.h"
 #include "engine/core/PixelLimits.h"
 #include "engine/core/RGBABuffer.h"
+#include "engine/paint/LayerOnGrid.h"
 
 namespace lumatel {
 
@@ -46,9 +47,7 @@ OmbrelDocument::OmbrelDocument(std::int64_t width, std::int64_t height, double d
     : OmbrelDocument(readerGrid(width, height), dpi) {
   for (const LayerPtr& layer : layers) {
     if (!layer) throw std::invalid_argument("a painting document was given a missing layer");
-    if (layer->grid() != grid_) {
-      throw std::invalid_argument("layer \"" + layer->name + "\" lies on another canvas grid");
-    }
+    requireOnGrid(*layer, grid_);
   }
   layers_ = std::move(layers);
   if (layers_.empty()) layers_.push_back(std::make_shared<Layer>("Layer 1", grid_));

@@ -23,13 +23,21 @@
 #include "engine/core/TileGrid.h"
 #include "engine/paint/BrushSettings.h"
 #include "engine/paint/DocumentSnapshot.h"
+#include "engine/paint/FillOptions.h"
+#include "engine/paint/Floating.h"
+#include "engine/paint/FloodFill.h"
+#include "engine/paint/GradientKind.h"
 #include "engine/paint/Layer.h"
 #include "engine/paint/LayerState.h"
 #include "engine/paint/OnionSkin.h"
+#include "engine/paint/PlacedBuffer.h"
 #include "engine/paint/Selection.h"
 #include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 
 namespace lumatel {
 
@@ -187,6 +195,63 @@ class OmbrelDocument {
   // Empties the layer, or fades it by the selection inside the selection's bounds. Throws
   // std::invalid_argument for a layer on another grid.
   void clearLayer(Layer& layer);
+
+  // Fills, gradients and shapes, floating pixels and copies, and canvas reshaping. None records
+  // a step. The painting ones return the canvas rectangle they worked on and marked dirty,
+  // (0, 0, 0, 0) when nothing was done; a locked target layer is never written.
+
+  // The bucket's region around the seed, sampled from the active layer's tiles or from the
+  // composite of all layers; none for a seed off the canvas. Changes nothing.
+  std::optional<FillRegion> fillMask(std::int64_t x, std::int64_t y,
+                                     const FillOptions& options) const;
+  IRect bucketFill(std::int64_t x, std::int64_t y, const OmbrelColor& color,
+                   const FillOptions& options, double opacity);
+  IRect fillSelection(const OmbrelColor& color, double opacity);
+  // From and to in canvas pixels; over the selection's bounds or the whole canvas.
+  IRect gradientFill(PointF from, PointF to, GradientKind kind, const OmbrelColor& start,
+                     const OmbrelColor& end, double opacity);
+  // The coverage bytes of `count` pixels of canvas row y from x on, count being at most one
+  // tile row; called from several threads at once.
+  using CoverageRow = std::function<const std::uint8_t*(int x, int y, int count)>;
+  // Paints the colour into the layer through the coverage and the selection, whatever the
+  // layer's lock. Throws std::invalid_argument for a layer on another grid.
+  IRect paintCoverage(Layer& layer, const IRect& rect, const OmbrelColor& color, double opacity,
+                      const CoverageRow& coverage);
+  // The path (canvas coordinates, y downward) filled and stroked into a buffer of its padded
+  // box. None for a line width that is not finite or a box side outside 1 ... 39,999; throws
+  // PixelSizeError, before allocating, for a box of more pixels than a canvas may have.
+  static std::optional<PlacedBuffer> renderShape(const Path& path,
+                                                 const std::optional<OmbrelColor>& fill,
+                                                 const std::optional<OmbrelColor>& stroke,
+                                                 double lineWidth, bool antialias);
+
+  // Cuts the selected pixels (the content without a selection) out of the active layer.
+  FloatingPtr liftFloating();
+  // Draws the pixels through the transform into the layer they came from (or the active one).
+  IRect placeFloating(const Floating& floating, const AffineTransform& transform);
+  // Composites a premultiplied buffer with its top-left pixel at (x, y). Throws
+  // std::invalid_argument for a layer on another grid.
+  IRect stamp(const RGBABuffer& buffer, std::int64_t x, std::int64_t y, Layer& into, double opacity,
+              bool useSelection);
+  // The selected pixels of the active layer or of the composite. Changes nothing.
+  std::optional<PlacedBuffer> copyPixels(bool merged) const;
+
+  // Every layer rebuilt on a canvas of the new size (a side below 1 becomes 1) from its picture
+  // placed through the transform (top-left pixel coordinates, y downward): copied pixel for
+  // pixel when it maps pixels onto pixels, drawn otherwise (smooth: high interpolation). The
+  // selection is dropped and every tile is dirty. Throws PixelSizeError beyond the pixel limits.
+  void reshape(std::int64_t width, std::int64_t height, bool smooth,
+               const AffineTransform& placement);
+  // Draws the picture upright into a rectangle given in top-left coordinates.
+  static void drawUpright(BitmapContext& context, const Image& image, const RectF& rect);
+  void resizeImage(std::int64_t width, std::int64_t height);
+  // Anchors 0, 0.5 and 1 keep the left (top) edge, centre, keep the right (bottom) edge.
+  void resizeCanvas(std::int64_t width, std::int64_t height, double anchorX, double anchorY);
+  // Nothing when the rectangle does not meet the canvas.
+  void cropTo(const IRect& rect);
+  // Clockwise on screen; the turn count is taken modulo 4 (-1 is one turn counterclockwise).
+  void rotate(int quarterTurns);
+  void flipCanvas(bool horizontal);
 
   // A digest of the canvas size and every layer's fingerprint, bottom up.
   std::uint64_t fingerprint() const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/paint/CompositedTiles.h"
+#include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -62,9 +63,7 @@ LayerPtr OmbrelDocument::addLayer(std::optional<std::string> name, std::optional
 
 void OmbrelDocument::insertLayer(LayerPtr layer, int at) {
   if (!layer) throw std::invalid_argument("a painting document was given a missing layer");
-  if (layer->grid() != grid_) {
-    throw std::invalid_argument("layer \"" + layer->name + "\" lies on another canvas grid");
-  }
+  requireOnGrid(*layer, grid_);
   // One layer object twice in the stack would make every edit of one an edit of the other.
   if (std::find(layers_.begin(), layers_.end(), layer) != layers_.end()) {
     throw std::invalid_argument("layer \"" + layer->name + "\" is already in the stack");
@@ -175,9 +174,7 @@ void OmbrelDocument::flattenImage() {
 }
 
 void OmbrelDocument::clearLayer(Layer& layer) {
-  if (layer.grid() != grid_) {
-    throw std::invalid_argument("layer \"" + layer.name + "\" lies on another canvas grid");
-  }
+  requireOnGrid(layer, grid_);
   if (!selection_) {
     layer.setTiles(std::vector<TilePtr>(static_cast<std::size_t>(grid_.count())));
     markAllDirty();

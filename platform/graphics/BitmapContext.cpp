@@ -10,6 +10,7 @@
 #include "platform/graphics/ImageImpl.h"
 #include "platform/graphics/PathImpl.h"
 #include "platform/graphics/QtInterop.h"
+#include "platform/graphics/SubpixelShift.h"
 
 namespace lumatel {
 
@@ -137,6 +138,13 @@ bool isAxisAligned(const AffineTransform& m) {
   return std::fabs(m.b) <= 1e-12 * std::fabs(m.a) && std::fabs(m.c) <= 1e-12 * std::fabs(m.d);
 }
 
+// Moves only, without scaling, flipping or turning; the rounding dust of composed transforms
+// is allowed for.
+bool isTranslation(const AffineTransform& m) {
+  return std::fabs(m.a - 1) <= 1e-12 && std::fabs(m.d - 1) <= 1e-12 && std::fabs(m.b) <= 1e-12 &&
+         std::fabs(m.c) <= 1e-12;
+}
+
 }  // namespace
 
 void BitmapContext::addPath(const Path& path) {
@@ -215,6 +223,9 @@ void BitmapContext::drawImage(const Image& image, const RectF& rect) {
   if (impl_->state.alpha == 1) {
     if (const auto exact = exactPixelMove(m)) {
       if (compositeExactly(source, *exact, impl_->target)) return;
+    } else if (impl_->state.interpolation == InterpolationQuality::high && isTranslation(m)) {
+      // The painter would snap a pure translation to whole pixels instead of resampling.
+      if (compositeShifted(source, m.tx, m.ty, impl_->target)) return;
     }
   }
   QPainter& painter = impl_->painter;

@@ -161,6 +161,39 @@ TEST(BitmapContextTest, InterpolationNoneSamplesNearestAndHighBlends) {
   }
 }
 
+TEST(BitmapContextTest, FractionalMovesBlendNeighboursWithHighInterpolation) {
+  // Four pixels of alpha 200 moved right by a quarter pixel: every pixel takes three quarters
+  // of its own column and a quarter of the one to its left; the edges fade into transparency.
+  struct Case {
+    double shift;
+    std::array<int, 6> green;
+    std::array<int, 6> alpha;
+  };
+  const Case cases[] = {
+      {0.25, {0, 45, 105, 165, 45, 0}, {150, 200, 200, 200, 50, 0}},
+      {0.5, {0, 30, 90, 150, 90, 0}, {100, 200, 200, 200, 100, 0}},
+      {-0.5, {30, 90, 150, 90, 0, 0}, {200, 200, 200, 100, 0, 0}},
+  };
+  Pixels source(4 * 4, 0);
+  for (int x = 0; x < 4; ++x) {
+    source[x * 4] = 200;
+    source[x * 4 + 1] = static_cast<std::uint8_t>(x * 60);
+    source[x * 4 + 3] = 200;
+  }
+  const auto image = Image::fromRGBA8Premultiplied(source.data(), 4, 1, 16);
+  for (const Case& c : cases) {
+    Pixels target(6 * 4, 0);
+    auto context = BitmapContext::create(target.data(), 6, 1, 24, BitmapFormat::rgba8Premultiplied);
+    context->translateBy(c.shift, 0);
+    context->drawImage(*image, RectF(0, 0, 4, 1));
+    context.reset();
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(target[x * 4 + 1], c.green[static_cast<std::size_t>(x)]) << c.shift << " " << x;
+      EXPECT_EQ(target[x * 4 + 3], c.alpha[static_cast<std::size_t>(x)]) << c.shift << " " << x;
+    }
+  }
+}
+
 TEST(BitmapContextTest, HighQualityReductionAveragesEveryPixel) {
   // Columns repeat white, black, black, black; a quarter-width reduction is a quarter grey.
   // Sampling alone would land between the black columns and give black.
