@@ -7,6 +7,7 @@
 
 #include "engine/core/OmbrelEngine.h"
 #include "engine/core/PixelLimits.h"
+#include "engine/core/StreamingCopy.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
@@ -122,9 +123,10 @@ RGBABuffer TileSet::toBuffer() const {
     if (!tile) return;
     const TileArea area = areaOf(grid_, static_cast<int>(i));
     for (int ty = 0; ty < area.h; ++ty) {
-      std::memcpy(buffer.row(area.y0 + ty) + static_cast<std::size_t>(area.x0) * 4, tile->row(ty),
-                  static_cast<std::size_t>(area.w) * 4);
+      streamingCopy(buffer.row(area.y0 + ty) + static_cast<std::size_t>(area.x0) * 4, tile->row(ty),
+                    static_cast<std::size_t>(area.w) * 4);
     }
+    streamingFence();
   });
   return buffer;
 }
@@ -151,9 +153,14 @@ void TileSet::load(const RGBABuffer& buffer) {
     const bool full = area.w == kTileSize && area.h == kTileSize;
     auto tile = full ? std::make_shared<Tile>(Tile::Uninitialized{}) : std::make_shared<Tile>();
     for (int ty = 0; ty < area.h; ++ty) {
-      std::memcpy(tile->row(ty), buffer.row(area.y0 + ty) + static_cast<std::size_t>(area.x0) * 4,
-                  rowBytes);
+      const std::uint8_t* source = buffer.row(area.y0 + ty) + static_cast<std::size_t>(area.x0) * 4;
+      if (full) {
+        streamingCopy(tile->row(ty), source, rowBytes);
+      } else {
+        std::memcpy(tile->row(ty), source, rowBytes);
+      }
     }
+    streamingFence();
     tiles_[i] = std::move(tile);
   });
 }
