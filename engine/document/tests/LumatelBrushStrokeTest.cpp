@@ -159,24 +159,6 @@ TEST(LumatelBrushStroke, OnPixelsStoresEveryPointAndRaisesTheVersionOnceAtTheEnd
             referenceStroke(TileSet(grid), points, brush, color).fingerprint());
 }
 
-TEST(LumatelBrushStroke, IsRefusedWhereTheHostIs) {
-  const TileGrid grid(kSide, kSide);
-  LumatelLayer locked = pixelLayerOf("Locked", TileSet(grid));
-  locked.isLocked = true;
-  locked.mask = TileSet(grid);
-  LumatelLayer shape = namedLayer("Shape", LumatelLayerKind::shape);
-  shape.pixels = TileSet(grid);
-  const Uuid lockedID = locked.id;
-  const Uuid shapeID = shape.id;
-  const std::shared_ptr<LumatelDocument> document =
-      documentOf(layersOf(std::move(locked), std::move(shape)));
-  const BrushSettings brush = testBrush(BrushKind::paint);
-  EXPECT_FALSE(LumatelBrushStroke::create(document, lockedID, false, brush, {}, kSeed));
-  EXPECT_FALSE(LumatelBrushStroke::create(document, lockedID, true, brush, {}, kSeed));
-  EXPECT_FALSE(LumatelBrushStroke::create(document, shapeID, false, brush, {}, kSeed));
-  EXPECT_FALSE(LumatelBrushStroke::create(nullptr, shapeID, false, brush, {}, kSeed));
-}
-
 // Whatever replaced the layer's tiles or the canvas mid-drag stays exactly as it left the
 // document; the stroke ends and has nothing to commit.
 TEST(LumatelBrushStroke, EndsUntouchedWhenItsLayerIsReplacedMidStroke) {
@@ -195,9 +177,7 @@ TEST(LumatelBrushStroke, EndsUntouchedWhenItsLayerIsReplacedMidStroke) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TileGrid grid(kSide, kSide);
-    const std::shared_ptr<LumatelDocument> document = documentOf(layersOf(
-        pixelLayerOf("Base", leftHalfCovered(grid)), pixelLayerOf("Paint", TileSet(grid))));
+    const std::shared_ptr<LumatelDocument> document = baseAndPaintDocument();
     const Uuid id = document->layers().back().id;
     document->update(id, true, [](LumatelLayer& layer) {
       layer.pixels->setPixel(270, 270, {0, 0, 255, 255});
@@ -221,13 +201,7 @@ TEST(LumatelBrushStroke, EndsUntouchedWhenItsLayerIsReplacedMidStroke) {
     EXPECT_EQ(stroke->end(), IRect::zero);
     EXPECT_EQ(stroke->dirty(), IRect::zero);
     EXPECT_EQ(stroke->status(), Status::refused);
-    EXPECT_EQ(document->fingerprint(), restored);
-    if (record) {
-      const LumatelLayer& now = recordOf(*document, id);
-      EXPECT_EQ(now.pixels->tiles(), record->pixels->tiles());
-      EXPECT_EQ(now.version, record->version);
-    }
-    for (int tile : document->takeDirtyTiles()) EXPECT_LT(tile, document->grid().count());
+    expectLeftAsReplaced(*document, id, record, restored);
   }
 }
 

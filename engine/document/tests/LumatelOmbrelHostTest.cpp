@@ -1,11 +1,12 @@
-// Lending a layer's raster to a painting document, storing it back, and refusing to store over
-// a raster that was replaced in the meantime.
+// Lending a layer's raster to a painting document (and refusing brush strokes where it is not
+// lent), storing it back, and refusing to store over a raster that was replaced in the meantime.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <string>
 
+#include "engine/document/LumatelBrushStroke.h"
 #include "engine/document/LumatelOmbrelHost.h"
 #include "engine/document/tests/DocumentTestSupport.h"
 #include "engine/document/tests/PaintingBridgeFixture.h"
@@ -63,6 +64,10 @@ TEST(LumatelOmbrelHost, LendsTheRasterOnlyWhereTheLayerAllowsIt) {
     const std::unique_ptr<LumatelOmbrelHost> host =
         LumatelOmbrelHost::create(kinds.document, id, c.mask);
     ASSERT_EQ(host != nullptr, c.lent);
+    const bool stroked =
+        LumatelBrushStroke::create(kinds.document, id, c.mask, testBrush(BrushKind::paint), {},
+                                   kSeed) != nullptr;
+    EXPECT_EQ(stroked, c.lent) << "a brush stroke is refused exactly where the host is";
     EXPECT_EQ(document.fingerprint(), before);
     EXPECT_TRUE(document.dirtyTiles().empty());
     EXPECT_EQ(document.history().size(), 1u);
@@ -88,6 +93,12 @@ TEST(LumatelOmbrelHost, LendsTheRasterOnlyWhereTheLayerAllowsIt) {
     }
     EXPECT_TRUE(host->isCurrent());
   }
+}
+
+TEST(LumatelOmbrelHost, NeedsADocument) {
+  EXPECT_FALSE(LumatelOmbrelHost::create(nullptr, Uuid::random(), false));
+  EXPECT_FALSE(LumatelBrushStroke::create(nullptr, Uuid::random(), false,
+                                          testBrush(BrushKind::paint), {}, kSeed));
 }
 
 TEST(LumatelOmbrelHost, SharesTheResolutionAndTheSelectionObject) {
@@ -175,8 +186,7 @@ TEST(LumatelOmbrelHost, RefusesToStoreOverAReplacedRaster) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TileGrid grid(kSide, kSide);
-    const std::shared_ptr<LumatelDocument> document = documentOf(layersOf(
-        pixelLayerOf("Other", leftHalfCovered(grid)), pixelLayerOf("Paint", TileSet(grid))));
+    const std::shared_ptr<LumatelDocument> document = baseAndPaintDocument();
     const Uuid id = document->layers().back().id;
     document->takeSnapshot("Before");
     const auto host = LumatelOmbrelHost::create(document, id, false);
@@ -200,13 +210,7 @@ TEST(LumatelOmbrelHost, RefusesToStoreOverAReplacedRaster) {
       EXPECT_EQ(recordOf(*document, id).pixels->pixel(40, 80), (RGBA8{0, 0, 0, 255}));
       continue;
     }
-    EXPECT_EQ(document->fingerprint(), interrupted);
-    if (record) {
-      const LumatelLayer& now = recordOf(*document, id);
-      EXPECT_EQ(now.pixels->tiles(), record->pixels->tiles());
-      EXPECT_EQ(now.version, record->version);
-    }
-    for (int tile : document->takeDirtyTiles()) EXPECT_LT(tile, document->grid().count());
+    expectLeftAsReplaced(*document, id, record, interrupted);
     // A detached host stays so, even when the record holds its tiles again.
     if (document->grid() != grid) continue;
     document->setRaster(id, false, host->layer()->tileSet(), false);

@@ -3,8 +3,11 @@
 // painting document as the reference.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +63,29 @@ inline LumatelLayer pixelLayerOf(const std::string& name, TileSet pixels) {
   return layer;
 }
 
+// "Base", covered on its left half, under an empty "Paint".
+inline std::shared_ptr<LumatelDocument> baseAndPaintDocument() {
+  const TileGrid grid(kSide, kSide);
+  return documentOf(
+      layersOf(pixelLayerOf("Base", leftHalfCovered(grid)), pixelLayerOf("Paint", TileSet(grid))));
+}
+
 inline const LumatelLayer& recordOf(const LumatelDocument& document, const Uuid& id) {
   return document.layer(document.path(id).value());
+}
+
+// The document after a refused sync: as it was left by whatever replaced the layer (given as it
+// was then, or nothing when it went), and only tiles of its own grid to redraw.
+inline void expectLeftAsReplaced(LumatelDocument& document, const Uuid& id,
+                                 const std::optional<LumatelLayer>& replaced,
+                                 std::uint64_t fingerprint) {
+  EXPECT_EQ(document.fingerprint(), fingerprint);
+  if (replaced) {
+    const LumatelLayer& now = recordOf(document, id);
+    EXPECT_EQ(now.pixels->tiles(), replaced->pixels->tiles());
+    EXPECT_EQ(now.version, replaced->version);
+  }
+  for (int tile : document.takeDirtyTiles()) EXPECT_LT(tile, document.grid().count());
 }
 
 // The stroke painted on a plain painting document whose layer starts with the given tiles.
