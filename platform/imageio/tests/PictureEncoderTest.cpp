@@ -42,7 +42,9 @@ TEST(PictureEncoderTest, OpaquePicturesAreWrittenWithoutAlpha) {
 }
 
 TEST(PictureEncoderTest, TiffCompressionIsNoneOrLzw) {
-  const Image flat = imageOf(QImage(64, 64, QImage::Format_RGB32));
+  QImage grey(64, 64, QImage::Format_RGB32);
+  grey.fill(QColor(90, 90, 90));  // a new QImage's pixels are not initialised
+  const Image flat = imageOf(grey);
   PictureProperties none, lzw;
   none.tiffCompression = 1;
   lzw.tiffCompression = 5;
