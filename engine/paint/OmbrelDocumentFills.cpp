@@ -11,7 +11,7 @@
 #include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
 #include "engine/paint/PaintRule.h"
-#include "engine/paint/TilePartList.h"
+#include "engine/paint/TileParts.h"
 #include "engine/paint/TileSamplers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -114,11 +114,9 @@ GradientRowFunction gradientRowFor(GradientKind kind, bool alphaLocked) {
 // writable first.
 template <class Body>
 void forEachWritableTile(Layer& layer, const IRect& area, const Body& body) {
-  const std::vector<TilePart> parts = tileParts(layer.grid(), area);
   // Each iteration writes only its own tile and its own slot of the layer's tile list.
-  concurrentPerform(parts.size(), [&](std::size_t k) {
-    const TilePart& t = parts[k];
-    body(layer.writableTile(t.index), t.tileRect, t.part);
+  forEachTilePart(layer.grid(), area, [&](std::size_t, int index, const IRect& part) {
+    body(layer.writableTile(index), layer.grid().rect(index), part);
   });
 }
 

@@ -9,7 +9,7 @@
 #include "engine/paint/CanvasSelection.h"
 #include "engine/paint/LayerOnGrid.h"
 #include "engine/paint/OmbrelDocument.h"
-#include "engine/paint/TilePartList.h"
+#include "engine/paint/TileParts.h"
 #include "engine/paint/TileSamplers.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -105,19 +105,16 @@ FloatingPtr OmbrelDocument::liftFloating() {
       selection.present() ? std::optional<IRect>(selection.bounds()) : layer.contentBounds();
   if (!area || area->isEmpty()) return nullptr;
   RGBABuffer buffer(area->w, area->h);
-  std::vector<TilePart> parts;
-  for (const TilePart& part : tileParts(grid_, *area)) {
-    if (layer.tiles()[static_cast<std::size_t>(part.index)]) parts.push_back(part);
-  }
-  // Each iteration writes its own tile and its own rows of the buffer's columns.
-  concurrentPerform(parts.size(), [&](std::size_t k) {
-    const TilePart& t = parts[k];
-    std::uint8_t* pixels = layer.writableTile(t.index).pixels();
-    for (std::int64_t y = t.part.y; y < t.part.maxY(); ++y) {
-      std::uint8_t* out = buffer.row(static_cast<int>(y - area->y)) + (t.part.x - area->x) * 4;
-      std::uint8_t* in = pixels + tileOffset(t.tileRect, t.part.x, y);
-      for (std::int64_t i = 0; i < t.part.w; ++i, out += 4, in += 4) {
-        const unsigned m = selection.value(t.part.x + i, y);
+  // Each tile writes only itself and its own columns and rows of the buffer.
+  forEachTilePart(grid_, *area, [&](std::size_t, int index, const IRect& part) {
+    if (!layer.tiles()[static_cast<std::size_t>(index)]) return;
+    const IRect tileRect = grid_.rect(index);
+    std::uint8_t* pixels = layer.writableTile(index).pixels();
+    for (std::int64_t y = part.y; y < part.maxY(); ++y) {
+      std::uint8_t* out = buffer.row(static_cast<int>(y - area->y)) + (part.x - area->x) * 4;
+      std::uint8_t* in = pixels + tileOffset(tileRect, part.x, y);
+      for (std::int64_t i = 0; i < part.w; ++i, out += 4, in += 4) {
+        const unsigned m = selection.value(part.x + i, y);
         if (m == 0) continue;
         for (int c = 0; c < 4; ++c) {
           out[c] = scaledByte(in[c], m);
@@ -169,16 +166,15 @@ IRect OmbrelDocument::stamp(const RGBABuffer& buffer, std::int64_t x, std::int64
   const CanvasSelection* limit = selection.present() ? &selection : nullptr;
   const float m0 = static_cast<float>(opacity);
   const StampRowFunction paint = stampRowFor(into.alphaLocked, limit != nullptr);
-  const std::vector<TilePart> parts = tileParts(grid_, dest);
-  concurrentPerform(parts.size(), [&](std::size_t k) {
-    const TilePart& t = parts[k];
+  forEachTilePart(grid_, dest, [&](std::size_t, int index, const IRect& part) {
     // A sparse buffer creates or copies only the tiles it really paints.
-    if (!writesAny(buffer, x, y, t.part, limit, m0)) return;
-    std::uint8_t* pixels = into.writableTile(t.index).pixels();
-    for (std::int64_t py = t.part.y; py < t.part.maxY(); ++py) {
-      paint(pixels + tileOffset(t.tileRect, t.part.x, py),
-            buffer.row(static_cast<int>(py - y)) + (t.part.x - x) * 4,
-            limit ? limit->row(py) + t.part.x : nullptr, static_cast<int>(t.part.w), m0);
+    if (!writesAny(buffer, x, y, part, limit, m0)) return;
+    const IRect tileRect = grid_.rect(index);
+    std::uint8_t* pixels = into.writableTile(index).pixels();
+    for (std::int64_t py = part.y; py < part.maxY(); ++py) {
+      paint(pixels + tileOffset(tileRect, part.x, py),
+            buffer.row(static_cast<int>(py - y)) + (part.x - x) * 4,
+            limit ? limit->row(py) + part.x : nullptr, static_cast<int>(part.w), m0);
     }
   });
   markDirty(dest);
@@ -198,16 +194,15 @@ std::optional<PlacedBuffer> OmbrelDocument::copyPixels(bool merged) const {
       merged ? compositeInputs(false) : std::vector<CompositeInput>{};
   const TileSampler sample = merged ? sampleComposite(inputs) : sampleTiles(activeLayer().tiles());
   RGBABuffer out(area->w, area->h);
-  const std::vector<TilePart> parts = tileParts(grid_, *area);
-  concurrentPerform(parts.size(), [&](std::size_t k) {
-    const TilePart& t = parts[k];
-    const std::uint8_t* pixels = sample(t.index, tileScratch());
+  forEachTilePart(grid_, *area, [&](std::size_t, int index, const IRect& part) {
+    const std::uint8_t* pixels = sample(index, tileScratch());
     if (!pixels) return;  // transparent, as the buffer already is
-    for (std::int64_t y = t.part.y; y < t.part.maxY(); ++y) {
-      std::uint8_t* dst = out.row(static_cast<int>(y - area->y)) + (t.part.x - area->x) * 4;
-      const std::uint8_t* src = pixels + tileOffset(t.tileRect, t.part.x, y);
-      for (std::int64_t i = 0; i < t.part.w * 4; ++i) {
-        dst[i] = scaledByte(src[i], selection.value(t.part.x + i / 4, y));
+    const IRect tileRect = grid_.rect(index);
+    for (std::int64_t y = part.y; y < part.maxY(); ++y) {
+      std::uint8_t* dst = out.row(static_cast<int>(y - area->y)) + (part.x - area->x) * 4;
+      const std::uint8_t* src = pixels + tileOffset(tileRect, part.x, y);
+      for (std::int64_t i = 0; i < part.w * 4; ++i) {
+        dst[i] = scaledByte(src[i], selection.value(part.x + i / 4, y));
       }
     }
   });

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/IRect.h"
+#include "engine/core/Tile.h"
 #include "engine/core/TileGrid.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -42,6 +43,12 @@ void forEachTilePart(const TileGrid& grid, const IRect& rect, const Body& body) 
   } else {
     for (std::size_t slot = 0; slot < count; ++slot) range.visit(slot);
   }
+}
+
+// The byte offset of canvas pixel (x, y) inside the tile whose canvas rectangle is tileRect.
+inline std::size_t tileOffset(const IRect& tileRect, std::int64_t x, std::int64_t y) {
+  return static_cast<std::size_t>(y - tileRect.y) * kTileRowBytes +
+         static_cast<std::size_t>(x - tileRect.x) * 4;
 }
 
 }  // namespace lumatel
