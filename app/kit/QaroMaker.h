@@ -8,7 +8,7 @@
 namespace lumatel::QaroMaker {
 
 QString name();
-// As the maker writes it; shown in capitals or lower case where the interface asks.
+// In capitals, as the maker writes it; lower-cased where the help searches it.
 QString initialism();
 QString domain();
 QUrl webAddress();

@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QWidget>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "app/kit/QaroThemes.h"
@@ -29,6 +31,24 @@ class KitTest : public ::testing::Test {
     lumatel::testing::settle();
   }
 };
+
+// A black backdrop with `child` at (0, 0) in its size hint (or `size`), rendered.
+struct Backdrop {
+  std::unique_ptr<QWidget> widget;
+  QImage image;
+};
+inline Backdrop renderOnBlack(QWidget* child, QSize size, QPoint at = {0, 0}) {
+  auto backdrop = std::make_unique<QWidget>();
+  backdrop->setAutoFillBackground(true);
+  QPalette palette = backdrop->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  backdrop->setPalette(palette);
+  child->setParent(backdrop.get());
+  child->move(at);
+  child->resize(child->sizeHint());
+  QImage image = lumatel::testing::renderWidget(*backdrop, size);
+  return {std::move(backdrop), std::move(image)};
+}
 
 // The largest difference of the four channels (premultiplied as stored).
 inline int channelDistance(QRgb a, QRgb b) {
