@@ -61,17 +61,11 @@ class Matcher {
   unsigned matchFour(const std::uint8_t* p) const {
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i d = _mm_or_si128(_mm_subs_epu8(v, seedLanes_), _mm_subs_epu8(seedLanes_, v));
-    const __m128i within = _mm_cmpeq_epi8(_mm_subs_epu8(d, toleranceLanes_), _mm_setzero_si128());
-    unsigned bits = static_cast<unsigned>(
-        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(within, _mm_set1_epi32(-1)))));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(withinLanes(v))));
     if constexpr (!kStraight) {
-      // The bytes of a pixel that is not opaque are not its straight colour.
-      const unsigned opaque =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1)))) & 0x8888u;
-      if (opaque != 0x8888u) {
+      if (const unsigned translucent = translucentFour(v)) {
         for (unsigned k = 0; k < 4; ++k) {
-          if ((opaque >> (4 * k + 3) & 1u) == 0) {
+          if (translucent >> k & 1u) {
             bits = (bits & ~(1u << k)) | (static_cast<unsigned>(matches(p + 4 * k)) << k);
           }
         }
@@ -85,7 +79,49 @@ class Matcher {
 #endif
   }
 
+  // out[k] = 255 where pixel k of the sixteen at p matches, 0 elsewhere.
+  void markSixteen(const std::uint8_t* p, std::uint8_t* out) const {
+#if defined(__SSE2__)
+    __m128i lanes[4];
+    unsigned translucent = 0;
+    for (int g = 0; g < 4; ++g) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g));
+      lanes[g] = withinLanes(v);
+      if constexpr (!kStraight) translucent |= translucentFour(v) << (4 * g);
+    }
+    // Lanes of 32 ones or zeros narrow to bytes of 255 or 0.
+    const __m128i bytes =
+        _mm_packs_epi16(_mm_packs_epi32(lanes[0], lanes[1]), _mm_packs_epi32(lanes[2], lanes[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    for (; translucent != 0; translucent &= translucent - 1) {
+      const int k = std::countr_zero(translucent);
+      out[k] = matches(p + 4 * k) ? kSelected : 0;
+    }
+#else
+    for (int k = 0; k < 16; ++k) out[k] = matches(p + 4 * k) ? kSelected : 0;
+#endif
+  }
+
  private:
+#if defined(__SSE2__)
+  // 32 ones in the lane of each of the four pixels whose bytes all lie within the tolerance of
+  // the seed's; for premultiplied pixels this is their straight colour only where opaque.
+  __m128i withinLanes(__m128i v) const {
+    const __m128i d = _mm_or_si128(_mm_subs_epu8(v, seedLanes_), _mm_subs_epu8(seedLanes_, v));
+    const __m128i within = _mm_cmpeq_epi8(_mm_subs_epu8(d, toleranceLanes_), _mm_setzero_si128());
+    return _mm_cmpeq_epi32(within, _mm_set1_epi32(-1));
+  }
+
+  // Bit k set when pixel k of the four is not opaque.
+  static unsigned translucentFour(__m128i v) {
+    const unsigned opaque =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
+    const unsigned alphaBits = ~opaque & 0x8888u;  // bits 3, 7, 11, 15
+    return (alphaBits >> 3 & 1u) | (alphaBits >> 6 & 2u) | (alphaBits >> 9 & 4u) |
+           (alphaBits >> 12 & 8u);
+  }
+#endif
+
   const std::uint8_t* pixels_;
   int width_;
   RGBA8 seed_;
@@ -105,9 +141,8 @@ void selectEverywhere(const Matcher<kStraight>& matcher, int width, int height,
       const std::uint8_t* pixels = matcher.row(y);
       std::uint8_t* out = mask + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       int x = 0;
-      for (; x + 4 <= width; x += 4) {
-        const unsigned bits = matcher.matchFour(pixels + static_cast<std::size_t>(x) * 4);
-        for (int k = 0; k < 4; ++k) out[x + k] = (bits >> k & 1u) ? kSelected : 0;
+      for (; x + 16 <= width; x += 16) {
+        matcher.markSixteen(pixels + static_cast<std::size_t>(x) * 4, out + x);
       }
       for (; x < width; ++x) {
         out[x] = matcher.matches(pixels + static_cast<std::size_t>(x) * 4) ? kSelected : 0;
@@ -116,32 +151,76 @@ void selectEverywhere(const Matcher<kStraight>& matcher, int width, int height,
   });
 }
 
-// The scanline fill of the region 4-connected to the seed. A popped pixel's run is widened to
-// the left and right over matching pixels not yet selected and selected whole; the runs of
-// such pixels in the rows above and below it are pushed by their first pixel. The stack holds
-// runs, not pixels, and the fill never recurses. Pixels are tested 64 at a time where they can.
+// Bit k set when byte k of the four at `selected` is 255 (region bytes are 0 or 255).
+unsigned selectedFour(const std::uint8_t* selected) {
+  std::uint32_t four;
+  std::memcpy(&four, selected, 4);
+#if defined(__SSE2__)
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cvtsi32_si128(static_cast<int>(four)))) & 15u;
+#else
+  unsigned bits = 0;
+  for (int k = 0; k < 4; ++k) bits |= static_cast<unsigned>(selected[k] >> 7) << k;
+  return bits;
+#endif
+}
+
+// The scanline fill of the region 4-connected to the seed. A pixel is open while it matches and
+// is not yet selected. Each run of open pixels is selected whole as soon as it is found (widened
+// past the ends of the span that found it) and pushed; a popped run looks for open runs in the
+// rows above and below it. So every selected pixel is tested once, the stack holds runs, not
+// pixels, and the fill never recurses. Pixels are tested 64 at a time where they can.
 template <bool kStraight>
 class RegionFill {
  public:
   RegionFill(const Matcher<kStraight>& matcher, int width, int height, std::uint8_t* mask)
       : matcher_(matcher), width_(width), height_(height), mask_(mask) {}
 
+  // The seed must match (it matches itself).
   void from(int seedX, int seedY) {
-    stack_.push_back({seedX, seedY});
+    select(seedY, widenLeft(seedY, seedX), widenRight(seedY, seedX + 1));
     while (!stack_.empty()) {
-      const auto [x, y] = stack_.back();
+      const Run run = stack_.back();
       stack_.pop_back();
-      std::uint8_t* selected = regionRow(y);
-      if (selected[x] == kSelected) continue;  // reached from another side meanwhile
-      const int left = widenLeft(y, x);
-      const int right = widenRight(y, x + 1);
-      std::memset(selected + left, kSelected, static_cast<std::size_t>(right - left));
-      if (y > 0) pushRuns(y - 1, left, right);
-      if (y + 1 < height_) pushRuns(y + 1, left, right);
+      if (run.y > 0) selectRunsBeside(run.y - 1, run.left, run.right);
+      if (run.y + 1 < height_) selectRunsBeside(run.y + 1, run.left, run.right);
     }
   }
 
  private:
+  struct Run {
+    int y, left, right;
+  };
+
+  void select(int y, int left, int right) {
+    std::memset(regionRow(y) + left, kSelected, static_cast<std::size_t>(right - left));
+    stack_.push_back({y, left, right});
+  }
+
+  // Selects every run of open pixels of row y that meets [left, right).
+  void selectRunsBeside(int y, int left, int right) {
+    int start = -1;  // where a run that reaches the end of the last chunk began
+    for (int x = left; x < right; x += 64) {
+      const int count = std::min(64, right - x);
+      std::uint64_t bits = open(y, x, count);
+      int i = 0;
+      while (i < count) {
+        if (start < 0) {
+          if (bits == 0) break;
+          i = std::countr_zero(bits);
+          start = x + i;
+        }
+        const int run = std::countr_one(bits >> i);  // 0 when a run ended with the last chunk
+        i += run;
+        if (i == count) break;  // the run may go on in the next chunk
+        bits &= ~std::uint64_t{0} << i;
+        // Within [left, right) a run ends where a pixel is not open.
+        select(y, start == left ? widenLeft(y, start) : start, x + i);
+        start = -1;
+      }
+    }
+    if (start >= 0) select(y, start == left ? widenLeft(y, start) : start, widenRight(y, right));
+  }
+
   std::uint8_t* regionRow(int y) const {
     return mask_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
   }
@@ -153,13 +232,20 @@ class RegionFill {
     std::uint64_t bits = 0;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-      std::uint32_t four;
-      std::memcpy(&four, selected + i, 4);
-      if (four == 0xFFFFFFFFu) continue;  // all four already selected
-      unsigned taken = 0;
-      for (int k = 0; k < 4; ++k) taken |= static_cast<unsigned>(selected[i + k] >> 7) << k;
-      const unsigned bitsFour = matcher_.matchFour(pixels + static_cast<std::size_t>(i) * 4);
-      bits |= static_cast<std::uint64_t>(bitsFour & ~taken) << i;
+      // Sixteen pixels at once that are all selected already, as the row a run was found from
+      // mostly is.
+      if ((i & 15) == 0 && i + 16 <= count) {
+        std::uint64_t half[2];
+        std::memcpy(half, selected + i, 16);
+        if ((half[0] & half[1]) == ~std::uint64_t{0}) {
+          i += 12;
+          continue;
+        }
+      }
+      bits |=
+          static_cast<std::uint64_t>(matcher_.matchFour(pixels + static_cast<std::size_t>(i) * 4) &
+                                     ~selectedFour(selected + i))
+          << i;
     }
     for (; i < count; ++i) {
       if (selected[i] != kSelected && matcher_.matches(pixels + static_cast<std::size_t>(i) * 4)) {
@@ -169,10 +255,18 @@ class RegionFill {
     return bits;
   }
 
-  // The first x' <= x such that every pixel of [x', x) is open.
+  bool isOpen(int y, int x) const {
+    return regionRow(y)[x] != kSelected &&
+           matcher_.matches(matcher_.row(y) + static_cast<std::size_t>(x) * 4);
+  }
+
+  // The first x' <= x such that every pixel of [x', x) is open. Chunks grow from four pixels
+  // to 64, as most runs on the ragged edge of a region are short.
   int widenLeft(int y, int x) const {
-    while (x > 0) {
-      const int count = std::min(64, x);
+    if (x == 0 || !isOpen(y, x - 1)) return x;
+    --x;
+    for (int chunk = 4; x > 0; chunk = std::min(64, chunk * 4)) {
+      const int count = std::min(chunk, x);
       const std::uint64_t bits = open(y, x - count, count) << (64 - count);
       const int run = std::countl_one(bits);
       x -= run;
@@ -183,8 +277,10 @@ class RegionFill {
 
   // The first x' >= x whose pixel is not open (or the width).
   int widenRight(int y, int x) const {
-    while (x < width_) {
-      const int count = std::min(64, width_ - x);
+    if (x == width_ || !isOpen(y, x)) return x;
+    ++x;
+    for (int chunk = 4; x < width_; chunk = std::min(64, chunk * 4)) {
+      const int count = std::min(chunk, width_ - x);
       const int run = std::countr_one(open(y, x, count));
       x += run;
       if (run < count) break;
@@ -192,25 +288,11 @@ class RegionFill {
     return x;
   }
 
-  // Pushes the first pixel of every run of open pixels of row y within [left, right).
-  void pushRuns(int y, int left, int right) {
-    std::uint64_t carry = 0;  // whether the pixel before the chunk was open
-    for (int x = left; x < right; x += 64) {
-      const int count = std::min(64, right - x);
-      const std::uint64_t bits = open(y, x, count);
-      for (std::uint64_t starts = bits & ~((bits << 1) | carry); starts != 0;
-           starts &= starts - 1) {
-        stack_.push_back({x + std::countr_zero(starts), y});
-      }
-      carry = (bits >> (count - 1)) & 1u;
-    }
-  }
-
   const Matcher<kStraight>& matcher_;
   int width_;
   int height_;
   std::uint8_t* mask_;
-  std::vector<std::pair<int, int>> stack_;
+  std::vector<Run> stack_;
 };
 
 template <bool kStraight>

@@ -116,8 +116,9 @@ TEST(MagicWandTest, ComparesStraightColourAndAlphaWithinTheTolerance) {
       {"the largest channel difference decides", {10, 20, 30, 255}, {13, 22, 40, 255}, 9, false},
       {"the largest channel difference, in reach", {10, 20, 30, 255}, {13, 22, 40, 255}, 10, true},
   };
-  // The seed, then the other pixel eleven times: vector groups of four and a remainder.
-  const int width = 12;
+  // The seed, then the other pixel twenty times: vector groups of sixteen and of four, and a
+  // remainder.
+  const int width = 21;
   for (const Case& c : cases) {
     const RGBABuffer image =
         picture(width, 1, [&](int x, int) { return x == 0 ? c.seed : c.other; });
