@@ -12,20 +12,13 @@
 
 #include "engine/core/SeededRandom.h"
 #include "engine/tools/SelectionTools.h"
+#include "engine/tools/tests/ToolPictures.h"
 
 namespace lumatel {
 namespace {
 
 using Mask = SelectionMask;
-using Painter = std::function<RGBA8(int x, int y)>;
-
-RGBABuffer picture(int width, int height, const Painter& paint) {
-  RGBABuffer buffer(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) std::memcpy(buffer.row(y) + x * 4, paint(x, y).data(), 4);
-  }
-  return buffer;
-}
+using testing::picture;
 
 // The straight colour of a premultiplied pixel, written out from the rule itself.
 RGBA8 straight(const std::uint8_t* p) {

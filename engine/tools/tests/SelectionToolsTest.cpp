@@ -12,6 +12,7 @@
 #include "engine/tools/MaskPass.h"
 #include "engine/tools/SelectionOutline.h"
 #include "engine/tools/SelectionTools.h"
+#include "engine/tools/tests/ToolPictures.h"
 #include "platform/imagefx/GaussianBlur.h"
 
 namespace lumatel {
@@ -19,20 +20,12 @@ namespace {
 
 using Mask = SelectionMask;
 using Runs = std::vector<OutlineRun>;
+using testing::rectangleMask;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 Mask bytesOf(const Selection& selection) { return SelectionTools::maskArray(selection); }
-
-// The rectangle [x0, x0 + w) x [y0, y0 + h) at `value`, everything else 0.
-Mask rectangleMask(int width, int height, int x0, int y0, int w, int h, std::uint8_t value = 255) {
-  Mask mask(static_cast<std::size_t>(width) * height, 0);
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) mask[static_cast<std::size_t>(y) * width + x] = value;
-  }
-  return mask;
-}
 
 std::uint8_t at(const Mask& mask, int width, int x, int y) {
   return mask[static_cast<std::size_t>(y) * width + x];
