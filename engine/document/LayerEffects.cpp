@@ -37,10 +37,16 @@ struct Part {
   Colouring colouring{};  // the painted pixel for each alpha byte of the silhouette
 };
 
-// An 8-bit plane over a canvas rectangle, rows top first.
+// The part of an 8-bit raster (placed at `at` on the canvas, rows top first) that lies over a
+// canvas rectangle; no raster when the rectangle is empty.
 struct AlphaPlane {
   IRect rect;
-  std::vector<std::uint8_t> bytes;
+  std::shared_ptr<const FxRaster> raster;
+  IRect at;
+  // The raster's bytes from column `x` of canvas row `y` on.
+  const std::uint8_t* row(std::int64_t y, std::int64_t x) const {
+    return raster->row(static_cast<int>(y - at.y)) + (x - at.x);
+  }
 };
 
 double finiteOrZero(double v) { return std::isfinite(v) ? v : 0; }
@@ -151,23 +157,15 @@ AlphaPlane alphaOf(const Part& part, const FxImage& silhouette, const IRect& sou
   FxImage image = region == source ? silhouette : silhouette.cropped(onPlane(region, H));
   image = morphologyMaximum(image.clampedToExtent(), part.dilation);
   image = gaussianBlur(image.clampedToExtent(), part.sigma).cropped(onPlane(region, H));
-  IRect landing = region;
   if (part.dx != 0 || part.dy != 0) {
-    // Only what can land on the canvas is moved: samples reach one pixel beyond their place.
-    const IRect reachable =
-        IRect::covering(RectF{-part.dx - 1, -part.dy - 1, canvas.w + 2.0, canvas.h + 2.0})
-            .intersection(region);
-    if (reachable.isEmpty()) return {};
-    if (reachable != region) image = image.cropped(onPlane(reachable, H));
     image = translated(image, part.dx, -part.dy);
-    landing = onCanvas(image.extent(), H).intersection(canvas);
-    if (landing.isEmpty()) return {};
+    // Moved off the canvas, it is never computed.
+    if (onCanvas(image.extent(), H).intersection(canvas).isEmpty()) return {};
   }
-  AlphaPlane plane{landing, std::vector<std::uint8_t>(static_cast<std::size_t>(landing.w) *
-                                                      static_cast<std::size_t>(landing.h))};
-  LumatelCI::context().render(image, onPlane(landing, H), plane.bytes.data(),
-                              static_cast<std::size_t>(landing.w));
-  return plane;
+  // The computed raster itself, of which only the part on the canvas is read.
+  const FxPlane plane = image.plane();
+  const IRect at = onCanvas(plane.placement, H);
+  return {at.intersection(canvas), plane.raster, at};
 }
 
 // The painted parts stacked source-over, bottom first, cut into tiles; tiles that stay
@@ -178,6 +176,24 @@ TileSet stack(const std::vector<Part>& parts, const std::vector<AlphaPlane>& pla
   IRect cover = IRect::zero;
   for (const AlphaPlane& plane : planes) cover = cover.unionWith(plane.rect);
   if (cover.isEmpty()) return out;
+
+  // The two lowest parts stacked for every pair of their alpha bytes, through the same
+  // source-over: a pixel then costs one look-up and at most one compositing step more.
+  using Pixel = std::array<std::uint8_t, 4>;
+  std::vector<Pixel> lowest(parts.size() > 1 ? 65536 : 256);
+  concurrentPerform(256, [&](std::size_t a0) {
+    const Pixel& bottom = parts[0].colouring[a0];
+    if (parts.size() == 1) {
+      lowest[a0] = bottom;
+      return;
+    }
+    for (int a1 = 0; a1 < 256; ++a1) {
+      fx::sourceOverPixel(parts[1].colouring[a1].data(), bottom.data(),
+                          lowest[a0 * 256 + a1].data());
+    }
+  });
+  const int pairShift = parts.size() > 1 ? 8 : 0;
+
   const std::vector<int> indices = grid.tiles(cover);
   std::vector<TilePtr> made(indices.size());
   concurrentPerform(indices.size(), [&](std::size_t k) {
@@ -191,23 +207,31 @@ TileSet stack(const std::vector<Part>& parts, const std::vector<AlphaPlane>& pla
       for (std::size_t i = 0; i < planes.size(); ++i) {
         const AlphaPlane& plane = planes[i];
         std::uint8_t* row = alpha[i].data();
-        std::memset(row, 0, static_cast<std::size_t>(area.w));
         const IRect span = plane.rect.intersection(IRect{area.x, y, area.w, 1});
-        if (span.isEmpty()) continue;
-        std::memcpy(
-            row + (span.x - area.x),
-            plane.bytes.data() + (y - plane.rect.y) * plane.rect.w + (span.x - plane.rect.x),
-            static_cast<std::size_t>(span.w));
+        if (span.isEmpty()) {
+          std::memset(row, 0, static_cast<std::size_t>(area.w));
+          continue;
+        }
+        std::memset(row, 0, static_cast<std::size_t>(span.x - area.x));
+        std::memcpy(row + (span.x - area.x), plane.row(y, span.x),
+                    static_cast<std::size_t>(span.w));
+        std::memset(row + (span.maxX() - area.x), 0,
+                    static_cast<std::size_t>(area.maxX() - span.maxX()));
       }
       std::uint8_t* target =
           tile->row(static_cast<int>(y - tileRect.y)) + (area.x - tileRect.x) * 4;
       for (std::int64_t x = 0; x < area.w; ++x) {
-        std::uint8_t pixel[4];
-        std::memcpy(pixel, parts[0].colouring[alpha[0][x]].data(), 4);
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-          fx::sourceOverPixel(parts[i].colouring[alpha[i][x]].data(), pixel, pixel);
+        Pixel pixel = lowest[alpha[0][x] << pairShift | (pairShift ? alpha[1][x] : 0)];
+        if (parts.size() > 2) {
+          const Pixel& top = parts[2].colouring[alpha[2][x]];
+          // An opaque top hides what lies below; a transparent one changes nothing.
+          if (top[3] == 255) {
+            pixel = top;
+          } else if (top != Pixel{0, 0, 0, 0}) {
+            fx::sourceOverPixel(top.data(), pixel.data(), pixel.data());
+          }
         }
-        std::memcpy(target + x * 4, pixel, 4);
+        std::memcpy(target + x * 4, pixel.data(), 4);
         seen |= pixel[3];
       }
     }

@@ -42,30 +42,33 @@ void blendRows(const FxPlane& in, FxRaster& out, float fracX, float fracY) {
   const std::size_t rowLength = static_cast<std::size_t>(w + growX) * C;
   const float wx = 1.0f - fracX;
   fx::forEachBand(out.height(), 16, [&](int first, int end) {
-    thread_local std::vector<std::uint8_t> upper, lower;
+    thread_local std::vector<std::uint8_t> bytes;
     thread_local std::vector<float> across;
-    upper.resize(rowLength);
-    lower.resize(rowLength);
+    bytes.resize(rowLength);
     across.resize(static_cast<std::size_t>(w) * C * 2);
-    float* top = across.data();
-    float* bottom = top + static_cast<std::size_t>(w) * C;
-    const auto blendAcross = [&](const std::uint8_t* bytes, float* into) {
+    float* above = across.data();
+    float* below = above + static_cast<std::size_t>(w) * C;
+    // Input row y blended across, into `into`.
+    const auto blendAcross = [&](int y, float* into) {
+      fx::readRow(in, y, -growX, w + growX, bytes.data());
       for (int i = 0; i < w * C; ++i) {
         const float a = bytes[i];
         into[i] = growX ? a + (static_cast<float>(bytes[i + C]) - a) * wx : a;
       }
     };
+    // Each input row is blended across once and serves the two output rows it falls between.
+    if (growY) blendAcross(first - 1, above);
     for (int y = first; y < end; ++y) {
-      fx::readRow(in, y - growY, -growX, w + growX, upper.data());
-      blendAcross(upper.data(), top);
+      blendAcross(y, below);
       std::uint8_t* target = out.row(y);
-      if (!growY) {
-        for (int i = 0; i < w * C; ++i) target[i] = fx::toByte(top[i]);
-        continue;
+      if (growY) {
+        for (int i = 0; i < w * C; ++i) {
+          target[i] = fx::toByte(above[i] + (below[i] - above[i]) * fracY);
+        }
+      } else {
+        for (int i = 0; i < w * C; ++i) target[i] = fx::toByte(below[i]);
       }
-      fx::readRow(in, y, -growX, w + growX, lower.data());
-      blendAcross(lower.data(), bottom);
-      for (int i = 0; i < w * C; ++i) target[i] = fx::toByte(top[i] + (bottom[i] - top[i]) * fracY);
+      std::swap(above, below);
     }
   });
 }
