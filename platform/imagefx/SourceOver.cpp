@@ -6,18 +6,6 @@
 #include "platform/imagefx/FxKernels.h"
 
 namespace lumatel {
-namespace {
-
-FxRect unionOf(const FxRect& a, const FxRect& b) {
-  if (a.isEmpty()) return b;
-  if (b.isEmpty()) return a;
-  const std::int64_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const std::int64_t x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
-  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-          static_cast<int>(y1 - y0)};
-}
-
-}  // namespace
 
 FxImage sourceOver(const FxImage& source, const FxImage& backdrop) {
   if (source.format() != FxFormat::rgba8 || backdrop.format() != FxFormat::rgba8) {
@@ -25,7 +13,7 @@ FxImage sourceOver(const FxImage& source, const FxImage& backdrop) {
   }
   // Both are read band by band below, so recipes are computed once now.
   const FxImage top = source.materialized(), bottom = backdrop.materialized();
-  const FxRect area = unionOf(top.extent(), bottom.extent());
+  const FxRect area = top.extent().unionWith(bottom.extent());
   return FxImage::deferred(FxFormat::rgba8, area, [top, bottom, area](FxRaster& out) {
     fx::forEachBand(out.height(), 16, [&](int first, int end) {
       thread_local std::vector<std::uint8_t> below;
