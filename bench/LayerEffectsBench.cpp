@@ -14,6 +14,7 @@
 #include "engine/core/LumatelCI.h"
 #include "engine/core/TileSet.h"
 #include "engine/document/LayerEffects.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/GaussianBlur.h"
 #include "platform/imagefx/Morphology.h"
 
@@ -92,22 +93,34 @@ const std::vector<std::uint8_t>& alphaPlane() {
   return plane;
 }
 
-// Arg: sigma times 10 (the defaults' 4 and 6, and 50 for shadow blur 100).
-void sigmaArgs(benchmark::internal::Benchmark* b) {
-  for (const int tenths : {40, 60, 500}) b->Arg(tenths);
-  b->ArgName("sigma_x10")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg 1 of the kernels: 0 for all cores, 1 for one thread (oneTBB limits OpenCV's stripes as
+// well as ours; OpenCV's dilate of bytes runs on one thread either way).
+std::size_t threadsOf(const benchmark::State& state) {
+  return state.range(1) == 1 ? 1 : maximumConcurrency();
 }
 
-// Arg: the disc's radius (the stroke's 3 and the glow's 4 by default, 50 for stroke width 50).
+// Arg 0: sigma times 10 (the defaults' 4 and 6, and 50 for shadow blur 100).
+void sigmaArgs(benchmark::internal::Benchmark* b) {
+  for (const int single : {0, 1}) {
+    for (const int tenths : {40, 60, 500}) b->Args({tenths, single});
+  }
+  b->ArgNames({"sigma_x10", "single"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Arg 0: the disc's radius (the stroke's 3 and the glow's 4 by default, 50 for stroke width
+// 50).
 void radiusArgs(benchmark::internal::Benchmark* b) {
-  for (const int radius : {3, 4, 50}) b->Arg(radius);
-  b->ArgName("radius")->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (const int single : {0, 1}) {
+    for (const int radius : {3, 4, 50}) b->Args({radius, single});
+  }
+  b->ArgNames({"radius", "single"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_GaussianOpenCv(benchmark::State& state) {
   const cv::Mat source(H, W, CV_8UC1, const_cast<std::uint8_t*>(alphaPlane().data()));
   cv::Mat destination(source.size(), source.type());
   const double sigma = static_cast<double>(state.range(0)) / 10;
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
@@ -119,6 +132,7 @@ void BM_GaussianOurs(benchmark::State& state) {
   const FxImage plane = LumatelCI::maskImage(alphaPlane(), W, H).clampedToExtent();
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double sigma = static_cast<double>(state.range(0)) / 10;
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
     LumatelCI::context().render(gaussianBlur(plane, sigma), {0, 0, W, H}, destination.data(), W);
     benchmark::DoNotOptimize(destination.data());
@@ -132,6 +146,7 @@ void BM_DilateOpenCv(benchmark::State& state) {
   const int radius = static_cast<int>(state.range(0));
   const cv::Mat disc =
       cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
     cv::dilate(source, destination, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
@@ -143,9 +158,10 @@ void BM_DilateOurs(benchmark::State& state) {
   const FxImage plane = LumatelCI::maskImage(alphaPlane(), W, H).clampedToExtent();
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double radius = static_cast<double>(state.range(0));
+  ConcurrencyLimit limit(threadsOf(state));
   for (auto _ : state) {
-    LumatelCI::context().render(morphologyMaximum(plane, radius), {0, 0, W, H},
-                                destination.data(), W);
+    LumatelCI::context().render(morphologyMaximum(plane, radius), {0, 0, W, H}, destination.data(),
+                                W);
     benchmark::DoNotOptimize(destination.data());
   }
 }
