@@ -8,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/core/LumatelCI.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/ColorMatrix.h"
 #include "platform/imagefx/GaussianBlur.h"
