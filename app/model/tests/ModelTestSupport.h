@@ -1,5 +1,5 @@
 // What the model's tests share: a settings file of each test's own, the keys the store
-// announces, and a model with a canvas and open pictures.
+// announces, and a model with a canvas, panels and open pictures.
 #pragma once
 
 #include <QTemporaryDir>
@@ -9,6 +9,7 @@
 
 #include "app/model/LumatelModel.h"
 #include "app/model/tests/RecordingCanvasView.h"
+#include "app/model/tests/ScriptedPanels.h"
 #include "engine/document/tests/DocumentTestSupport.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -49,15 +50,19 @@ struct Announcements {
   }
 };
 
-// A model built without its stores, a recording canvas attached, and a clock every document
-// opened here reads.
+// A model built without its stores, a recording canvas and scripted panels attached, and a
+// clock every document opened here reads.
 struct ModelFixture {
   FreshSettings settings;
   FakeClock clock;
   LumatelModel model{false};
   std::shared_ptr<RecordingCanvasView> canvas = std::make_shared<RecordingCanvasView>();
+  std::shared_ptr<ScriptedPanels> panels = std::make_shared<ScriptedPanels>();
 
-  ModelFixture() { model.setCanvas(canvas); }
+  ModelFixture() {
+    model.setCanvas(canvas);
+    model.setPanels(panels);
+  }
 
   // A new picture of the size, appended to the sessions (not made current).
   DocSessionPtr addSession(const std::string& name, int width = 512, int height = 512) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,7 +45,7 @@ class ScriptedPanels : public Panels {
 
  private:
   template <class Answer>
-  static Answer next(std::deque<Answer>& script, Answer cancelled) {
+  static Answer next(std::deque<Answer>& script, std::type_identity_t<Answer> cancelled) {
     if (script.empty()) return cancelled;
     Answer answer = std::move(script.front());
     script.pop_front();
