@@ -49,13 +49,20 @@ cv::Point2d pupilCentre(const std::vector<cv::Point>& eye, const cv::Mat& grey) 
   return sum * (1.0 / static_cast<double>(darkest));
 }
 
+RectF landmarkBox(const std::vector<cv::Point>& points, const LandmarkFrame& frame) {
+  const cv::Rect span = cv::boundingRect(points);
+  // Points are pixel centres: the box runs from the first pixel's edge to the last one's.
+  return frame.boundingBox(span.x, span.y, span.x + span.width, span.y + span.height);
+}
+
 FaceLandmarks landmarkRegions(const std::vector<cv::Point>& points, const cv::Mat& grey,
                               const LandmarkFrame& frame) {
   FaceLandmarks landmarks;
   if (points.size() != kModelPoints) return landmarks;
   const auto region = [&](std::size_t first, std::size_t last) {
     std::vector<PointF> out;
-    for (std::size_t i = first; i <= last; ++i) out.push_back(frame.point(points[i].x, points[i].y));
+    for (std::size_t i = first; i <= last; ++i)
+      out.push_back(frame.point(points[i].x, points[i].y));
     return out;
   };
   const auto pupil = [&](std::size_t first) {

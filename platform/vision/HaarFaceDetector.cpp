@@ -143,8 +143,7 @@ std::shared_ptr<const dlib::shape_predictor> sharedPredictor(HaarFaceDetector::M
   try {
     dlib::deserialize(*predictor, file);
   } catch (const std::exception&) {
-    throw VisionRequestError("Face landmarks could not read the model file " + path.string() +
-                             ".");
+    throw VisionRequestError("Face landmarks could not read the model file " + path.string() + ".");
   }
   if (predictor->num_parts() != 68) {
     throw VisionRequestError("The face landmark model " + path.string() +
@@ -172,14 +171,14 @@ std::vector<FaceObservation> HaarFaceDetector::detectFaceLandmarks(
   std::vector<FaceObservation> observations;
   observations.reserve(boxes.size());
   for (const cv::Rect& box : boxes) {
-    const dlib::full_object_detection shape =
-        (*predictor)(grey, dlib::rectangle(box.x, box.y, box.x + box.width - 1,
-                                           box.y + box.height - 1));
+    const dlib::full_object_detection shape = (*predictor)(
+        grey, dlib::rectangle(box.x, box.y, box.x + box.width - 1, box.y + box.height - 1));
     std::vector<cv::Point> points(shape.num_parts());
     for (unsigned long i = 0; i < shape.num_parts(); ++i) {
       points[i] = {static_cast<int>(shape.part(i).x()), static_cast<int>(shape.part(i).y())};
     }
-    observations.push_back({frame.boundingBox(box), landmarkRegions(points, reduced.grey, frame)});
+    observations.push_back(
+        {landmarkBox(points, frame), landmarkRegions(points, reduced.grey, frame)});
   }
   return observations;
 }

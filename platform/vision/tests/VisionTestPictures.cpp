@@ -16,13 +16,12 @@ std::optional<Image> testPhoto(const std::string& name, double scale) {
   const std::vector<unsigned char> bytes = readFile(*folder / name);
   std::vector<std::uint8_t> pixels;
   int width = 0, height = 0;
-  const imageio::DecodeResult result =
-      imageio::decodePicture(bytes, 20000, [&](int w, int h) {
-        width = w;
-        height = h;
-        pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
-        return pixels.data();
-      });
+  const imageio::DecodeResult result = imageio::decodePicture(bytes, 20000, [&](int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    return pixels.data();
+  });
   if (result.status != imageio::DecodeStatus::decoded) return std::nullopt;
   std::optional<Image> photo = Image::fromRGBA8Premultiplied(pixels.data(), width, height,
                                                              static_cast<std::size_t>(width) * 4);
