@@ -94,7 +94,7 @@ bool LumatelDocument::update(const Uuid& id, bool bumpVersion,
   if (!found) return false;
   LumatelLayer& target = element(siblings(found->parent), found->index);
   edit(target);
-  if (bumpVersion) ++target.version;
+  if (bumpVersion) target.bumpVersion();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/document/LumatelLayer.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/OmbrelEngine.h"
@@ -43,6 +44,16 @@ class Mixer {
 
 std::string_view displayName(LumatelLayerKind kind) {
   return kKindNames[static_cast<std::size_t>(kind)];
+}
+
+std::uint64_t LumatelLayer::nextVersionStamp() {
+  static std::atomic<std::uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void LumatelLayer::bumpVersion() {
+  ++version;
+  versionStamp = nextVersionStamp();
 }
 
 LumatelLayer LumatelLayer::pixelLayer(std::string name, const TileGrid& grid) {

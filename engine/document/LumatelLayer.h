@@ -40,10 +40,19 @@ struct LumatelLayer {
   EffectsSpec effects;
   std::vector<LumatelLayer> children;  // bottom first
   bool isExpanded = true;
-  int version = 0;  // edit counter; keys the layer's effect raster in the render cache
+  int version = 0;  // edit counter
+  // A number no other bump of any layer in this process has had, taken by every bump of
+  // `version`. Versions repeat when a preview is reverted and applied again; the stamp does
+  // not, so it is what keys the layer's effect raster in the render cache. Copies and captured
+  // states keep it; files, fingerprints and comparisons leave it out.
+  std::uint64_t versionStamp = nextVersionStamp();
 
   LumatelLayer(const Uuid& layerID, std::string layerName, LumatelLayerKind layerKind)
       : id(layerID), name(std::move(layerName)), kind(layerKind) {}
+
+  // Adds 1 to `version` and takes a fresh stamp: the one way a layer's version goes up.
+  void bumpVersion();
+  static std::uint64_t nextVersionStamp();
 
   // A new pixel layer with a fresh identifier and an empty raster over the grid.
   static LumatelLayer pixelLayer(std::string name, const TileGrid& grid);

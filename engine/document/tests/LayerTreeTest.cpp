@@ -361,5 +361,33 @@ TEST(LayerTreeTest, EditableRasters) {
   EXPECT_EQ(document.layer(IndexPath{0}).pixels->pixel(1, 1), (RGBA8{9, 9, 9, 255}));
 }
 
+TEST(LayerTreeTest, EveryBumpTakesAStampNoEarlierBumpHad) {
+  TreeDocument tree = nestedTree();
+  LumatelDocument& document = tree.document;
+  const Uuid id = tree.id("D");
+  const auto stampOf = [&] { return document.layer(*document.path(id)).versionStamp; };
+  document.commit("Start");
+  const int startVersion = document.layer(*document.path(id)).version;
+  const std::uint64_t startStamp = stampOf();
+
+  // A preview applied, reverted and applied again comes back to the same version; the stamp
+  // tells the two applications apart, and the revert brings back the stamp of the state.
+  document.update(id, true, [](LumatelLayer&) {});
+  const std::uint64_t firstPreview = stampOf();
+  document.revertToLastCommit();
+  EXPECT_EQ(stampOf(), startStamp);
+  document.update(id, true, [](LumatelLayer&) {});
+  EXPECT_EQ(document.layer(*document.path(id)).version, startVersion + 1);
+  EXPECT_NE(stampOf(), firstPreview);
+  EXPECT_NE(stampOf(), startStamp);
+
+  // Without a bump the stamp stays, and copies keep it.
+  const std::uint64_t current = stampOf();
+  document.update(id, false, [](LumatelLayer& d) { d.name = "Dee"; });
+  EXPECT_EQ(stampOf(), current);
+  const LumatelLayer copy = document.layer(*document.path(id));
+  EXPECT_EQ(copy.versionStamp, current);
+}
+
 }  // namespace
 }  // namespace lumatel
