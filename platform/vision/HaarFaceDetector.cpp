@@ -49,25 +49,40 @@ void loadCascade(cv::CascadeClassifier& cascade, const std::filesystem::path& pa
   }
 }
 
-// The face cascade's boxes whose upper part holds an eye, largest first. Requiring an eye
-// keeps out patterns that merely look like a face at the cascade's coarse scale.
+// The eye cascade's window, and the face width at which an eye (about a fifth of it) fills
+// that window comfortably: the upper part of a narrower face is enlarged to that width first.
+constexpr int kEyeWindow = 20;
+constexpr int kEyeSearchFaceWidth = 120;
+
+// Whether an eye shows in the upper 60 % of the face box, searched in its left and right
+// halves.
+bool eyeFound(Cascades& cascades, const cv::Mat& equalised, const cv::Rect& face) {
+  const cv::Rect upper(face.x, face.y, face.width,
+                       std::max(1, static_cast<int>(std::lround(face.height * 0.6))));
+  cv::Mat area = equalised(upper);
+  if (face.width < kEyeSearchFaceWidth) {
+    const double enlarge = static_cast<double>(kEyeSearchFaceWidth) / face.width;
+    cv::resize(area, area, cv::Size(), enlarge, enlarge, cv::INTER_LINEAR);
+  }
+  const int halfWidth = area.cols / 2;
+  for (int half = 0; half < 2; ++half) {
+    std::vector<cv::Rect> eyes;
+    cascades.eye.detectMultiScale(area(cv::Rect(half * halfWidth, 0, halfWidth, area.rows)), eyes,
+                                  1.1, 3, 0, cv::Size(kEyeWindow, kEyeWindow));
+    if (!eyes.empty()) return true;
+  }
+  return false;
+}
+
+// The face cascade's boxes in which an eye shows, largest first. Requiring an eye keeps out
+// patterns that merely look like a face at the cascade's coarse scale.
 std::vector<cv::Rect> detectFaces(Cascades& cascades, const cv::Mat& equalised) {
   const int minSide = std::max(1, std::min(equalised.cols, equalised.rows) / kMinFaceFraction);
   std::vector<cv::Rect> boxes;
   cascades.face.detectMultiScale(equalised, boxes, 1.1, 5, 0, cv::Size(minSide, minSide));
   std::vector<cv::Rect> faces;
   for (const cv::Rect& box : boxes) {
-    const int upperHeight = static_cast<int>(std::lround(box.height * 0.6));
-    const int halfWidth = box.width / 2;
-    bool eyeFound = false;
-    for (int half = 0; half < 2 && !eyeFound; ++half) {
-      const cv::Rect area(box.x + half * halfWidth, box.y, halfWidth, upperHeight);
-      std::vector<cv::Rect> eyes;
-      const int minEye = std::max(1, box.width / 10);
-      cascades.eye.detectMultiScale(equalised(area), eyes, 1.1, 3, 0, cv::Size(minEye, minEye));
-      eyeFound = !eyes.empty();
-    }
-    if (eyeFound) faces.push_back(box);
+    if (eyeFound(cascades, equalised, box)) faces.push_back(box);
   }
   std::stable_sort(faces.begin(), faces.end(),
                    [](const cv::Rect& a, const cv::Rect& b) { return a.area() > b.area(); });

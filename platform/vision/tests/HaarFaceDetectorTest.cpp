@@ -27,13 +27,14 @@ bool within(const PointF& p, const RectF& r) {
   return p.x >= r.minX() && p.x <= r.maxX() && p.y >= r.minY() && p.y <= r.maxY();
 }
 
-// The portrait at its own size, enlarged, and enlarged past the analysed size (so that it is
-// reduced by a factor of 3): one face, the same box as fractions of the picture, every region
+// The portrait reduced (a face of about 70 pixels, whose eyes are searched enlarged), at its
+// own size, enlarged, and enlarged past the analysed size (so that it is reduced by a factor
+// of 3): one face, the same box as fractions of the picture, every region
 // with its points of the 68-point layout, and pupils inside their eyes.
 TEST(HaarFaceDetector, FindsThePortraitsFaceAtAnySize) {
   const HaarFaceDetector detector;
   std::optional<RectF> firstBox;
-  for (const double scale : {1.0, 1.75, 4.0}) {
+  for (const double scale : {1.0, 0.3, 1.75, 4.0}) {
     const std::optional<Image> photo = testing::testPhoto("grace_hopper.jpg", scale);
     if (!photo) {
       GTEST_SKIP() << "photos/grace_hopper.jpg of the shared test data is absent";
