@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
-#include <numeric>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 #include <string>
