@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/LumatelCI.h"
 #include "engine/tools/FaceTools.h"
+#include "engine/tools/MaskPass.h"
 #include "platform/dispatch/ParallelBands.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/imagefx/GaussianBlur.h"
@@ -89,13 +89,8 @@ void keepSkinColours(std::vector<std::uint8_t>& mask, const RGBABuffer& picture,
 
 std::vector<std::uint8_t> blurredMask(const std::vector<std::uint8_t>& mask, int width, int height,
                                       double sigma) {
-  const FxImage image = FxImage::fromPixels(FxFormat::gray8, mask.data(), width, height,
-                                            static_cast<std::size_t>(width));
-  const FxRect canvas{0, 0, width, height};
-  const FxImage blurred = gaussianBlur(image.clampedToExtent(), sigma).cropped(canvas);
-  std::vector<std::uint8_t> out(mask.size(), 0);
-  LumatelCI::context().render(blurred, canvas, out.data(), static_cast<std::size_t>(width));
-  return out;
+  return maskPass(mask, width, height,
+                  [sigma](const FxImage& m) { return gaussianBlur(m, sigma); });
 }
 
 std::int64_t gaussianReach(double sigma) {

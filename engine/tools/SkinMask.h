@@ -23,8 +23,7 @@ SkinMask skinMaskWithArea(const RGBABuffer& picture, const std::vector<FaceInfo>
 SkinMask drawnSkin(const RGBABuffer& picture, const std::vector<FaceInfo>& faces);
 void soften(SkinMask& skin, int width, int height, double sigma);
 
-// The mask pass with a Gaussian over a whole width x height mask: a one-channel image, edges
-// extended, blurred, cropped to the mask's rectangle and rendered through the shared context.
+// The mask pass with a Gaussian of deviation sigma over a whole width x height mask.
 std::vector<std::uint8_t> blurredMask(const std::vector<std::uint8_t>& mask, int width, int height,
                                       double sigma);
 

@@ -13,6 +13,7 @@
 #include "engine/tools/FaceTools.h"
 #include "engine/tools/SkinMask.h"
 #include "engine/tools/tests/FaceTestPictures.h"
+#include "engine/tools/tests/ToolPictures.h"
 #include "platform/imagefx/GaussianBlur.h"
 #include "platform/vision/FaceLandmarkService.h"
 #include "platform/vision/HaarFaceDetector.h"
@@ -24,28 +25,22 @@ namespace {
 using Mask = std::vector<std::uint8_t>;
 
 RGBABuffer uniform(int width, int height, RGBA8 pixel) {
-  RGBABuffer buffer(width, height);
-  for (std::size_t i = 0; i < buffer.byteCount(); i += 4) std::memcpy(buffer.data() + i, &pixel, 4);
-  return buffer;
+  return testing::picture(width, height, [&](int, int) { return pixel; });
 }
 
 // Skin tones with fine noise, alpha varying from fully transparent to opaque across the rows.
 RGBABuffer noisySkin(int width, int height, std::uint64_t seed) {
-  RGBABuffer buffer(width, height);
   SeededRandom random(seed);
-  for (int y = 0; y < height; ++y) {
+  return testing::picture(width, height, [&](int, int y) {
     const int alpha = y < 4 ? 0 : std::min(255, 96 + y * 2);
-    for (int x = 0; x < width; ++x) {
-      const int n = static_cast<int>(random.next() % 41) - 20;
-      const int straight[3] = {224 + n / 2, 172 + n, 140 + n};
-      std::uint8_t* p = buffer.row(y) + x * 4;
-      for (int c = 0; c < 3; ++c) {
-        p[c] = static_cast<std::uint8_t>((std::clamp(straight[c], 0, 255) * alpha + 127) / 255);
-      }
-      p[3] = static_cast<std::uint8_t>(alpha);
+    const int n = static_cast<int>(random.next() % 41) - 20;
+    const int straight[3] = {224 + n / 2, 172 + n, 140 + n};
+    RGBA8 pixel{0, 0, 0, static_cast<std::uint8_t>(alpha)};
+    for (int c = 0; c < 3; ++c) {
+      pixel[c] = static_cast<std::uint8_t>((std::clamp(straight[c], 0, 255) * alpha + 127) / 255);
     }
-  }
-  return buffer;
+    return pixel;
+  });
 }
 
 std::uint8_t at(const Mask& mask, int width, int x, int y) {
