@@ -24,9 +24,11 @@ namespace lumatel::VectorRender {
 using DrawingFunction = std::function<void(BitmapContext&)>;
 
 // The shape's outline in canvas coordinates, rotation applied; an empty path when a number of
-// its box or its rotation is not finite.
+// its box or its rotation is not finite or the outline reaches beyond 4,194,304 pixels (four
+// times the largest canvas side) from the origin.
 Path path(const ShapeSpec& spec);
-// The shape filled and stroked, antialiased, over the tiles its outline and stroke reach.
+// The shape filled and stroked, antialiased, over the tiles its outline and stroke reach. A
+// stroke wider than 4,194,304 pixels is not drawn.
 TileSet shape(const ShapeSpec& spec, const TileGrid& grid);
 // The fill over the whole grid: every tile present.
 TileSet fill(const FillSpec& spec, const TileGrid& grid);

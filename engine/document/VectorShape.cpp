@@ -12,6 +12,10 @@
 namespace lumatel::VectorRender {
 namespace {
 
+// The rasteriser works in fixed-point device coordinates: outlines reaching further from the
+// origin than four times the largest canvas side, and strokes wider than that, are not drawn.
+constexpr double kMaxShapeReach = 4 * 1'048'576;
+
 constexpr double kStarInnerRatio = 0.45;
 constexpr double kArrowShaftHalf = 0.18;  // of the box height: the shaft is 0.36 thick
 constexpr double kArrowHead = 0.35;       // of the box width
@@ -125,13 +129,19 @@ Path path(const ShapeSpec& spec) {
             .concatenating(AffineTransform::translation(midX, midY));
     shape = shape.transformed(turn);
   }
-  if (!isFinite(shape.boundingBox())) return Path();
+  const RectF bounds = shape.boundingBox();
+  if (!isFinite(bounds) || std::fabs(bounds.minX()) > kMaxShapeReach ||
+      std::fabs(bounds.minY()) > kMaxShapeReach || std::fabs(bounds.maxX()) > kMaxShapeReach ||
+      std::fabs(bounds.maxY()) > kMaxShapeReach) {
+    return Path();
+  }
   return shape;
 }
 
 TileSet shape(const ShapeSpec& spec, const TileGrid& grid) {
   const Path shapeOutline = path(spec);
-  const double width = spec.strokeWidth > 0 ? spec.strokeWidth : 0;
+  const double width =
+      spec.strokeWidth > 0 && spec.strokeWidth <= kMaxShapeReach ? spec.strokeWidth : 0;
   const bool fills = spec.fillEnabled && spec.kind != ShapeKind::line;
   const bool strokes = (spec.strokeEnabled || spec.kind == ShapeKind::line) && width > 0;
   if (shapeOutline.isEmpty() || (!fills && !strokes)) return TileSet(grid);

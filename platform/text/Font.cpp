@@ -80,6 +80,15 @@ std::optional<Font> anyFace(const QString& family, const QStringList& styles, Tr
   return best;
 }
 
+// The resolution Qt resolves fonts for when no paint device is given (the primary screen's
+// logical resolution, or 96).
+double defaultFontDpi() {
+  QFont probe;
+  probe.setPointSizeF(72);
+  const int dpi = QFontInfo(probe).pixelSize();
+  return dpi > 0 ? dpi : 96;
+}
+
 double boundedSize(double size) {
   if (!(size > 0.5)) return 0.5;
   return std::min(size, 10'000.0);
@@ -119,7 +128,7 @@ QFont toQFont(const Font& font, bool subpixelAntialiasing) {
   if (!font.styleName.empty()) qfont.setStyleName(QString::fromStdString(font.styleName));
   qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   qfont.setStyle(toQt(font.slant));
-  qfont.setPointSizeF(boundedSize(font.size));
+  qfont.setPointSizeF(boundedSize(font.size) * 72 / defaultFontDpi());
   qfont.setHintingPreference(QFont::PreferNoHinting);
   qfont.setStyleStrategy(subpixelAntialiasing ? QFont::PreferAntialias
                                               : QFont::StyleStrategy(QFont::PreferAntialias |

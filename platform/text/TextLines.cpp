@@ -1,11 +1,9 @@
 #include "platform/text/TextLines.h"
 
-#include <QImage>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/QtInterop.h"
 #include "platform/text/QtFont.h"
 #include "platform/text/TextFrame.h"
 
@@ -50,16 +48,12 @@ TextLines::TextLines(const AttributedString& text, double wrapWidth, double maxH
   const double multiple = bounded(text.paragraphStyle.lineHeightMultiple, 0.01, 100, 1);
   const double lineWidth =
       wrapWidth > 0 ? std::min(wrapWidth, kMaxTextLineWidth) : kMaxTextLineWidth;
-  // Fonts are resolved for a 72-dpi device, so that one point is one pixel.
-  QImage device(1, 1, QImage::Format_RGBA8888_Premultiplied);
-  device.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
-  device.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   double top = 0;
   bool full = false;
   for (const QString& paragraph : paragraphsOf(QString::fromUtf8(text.string))) {
-    auto layout = std::make_unique<QTextLayout>(paragraph, font, &device);
+    auto layout = std::make_unique<QTextLayout>(paragraph, font);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
