@@ -32,19 +32,21 @@ bool familyHasFace(const QString& family, Traits wanted) {
 }
 
 TEST(FontTest, AsksOnlyForFacesTheFamilyHas) {
-  // The families the project's scripts install, and one the system lacks; the expectations
-  // come from the font database, so they hold whichever faces the machine has.
-  const QString families[] = {"DejaVu Sans",     "DejaVu Serif",    "Liberation Sans",
-                              "Liberation Serif", "Liberation Mono", "No Such Family Qaro"};
+  // The families the project's scripts install, one with a single face where the machine has
+  // it, and one the system lacks; the expectations come from the font database, so they hold
+  // whichever faces the machine has.
+  const QString families[] = {"DejaVu Sans",        "DejaVu Serif",    "Liberation Sans",
+                              "Liberation Serif",   "Liberation Mono", "DejaVu Math TeX Gyre",
+                              "No Such Family Qaro"};
   int checked = 0;
   for (const QString& asked : families) {
     const QString family = QFontInfo(QFont(asked)).family();
     if (asked != "No Such Family Qaro" && family != asked) continue;  // not installed here
     ++checked;
-    for (const Traits wanted : {Traits{false, false}, Traits{true, false}, Traits{false, true},
-                                Traits{true, true}}) {
-      const std::string name = asked.toStdString() + (wanted.bold ? " bold" : "") +
-                               (wanted.italic ? " italic" : "");
+    for (const Traits wanted :
+         {Traits{false, false}, Traits{true, false}, Traits{false, true}, Traits{true, true}}) {
+      const std::string name =
+          asked.toStdString() + (wanted.bold ? " bold" : "") + (wanted.italic ? " italic" : "");
       const Font font = Font::named(asked.toStdString(), 40, wanted.bold, wanted.italic);
       EXPECT_EQ(font.family, family.toStdString()) << name;
       const bool exists = familyHasFace(family, wanted);

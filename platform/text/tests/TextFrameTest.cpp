@@ -52,9 +52,9 @@ struct Drawing {
 // Draws into an RGBA context of the given size in canvas coordinates (y downward).
 Drawing draw(int width, int height, const std::function<void(BitmapContext&)>& body) {
   Drawing d{width, height, Pixels(static_cast<std::size_t>(width) * height * 4, 0)};
-  auto context = BitmapContext::create(d.pixels.data(), width, height,
-                                       static_cast<std::size_t>(width) * 4,
-                                       BitmapFormat::rgba8Premultiplied);
+  auto context =
+      BitmapContext::create(d.pixels.data(), width, height, static_cast<std::size_t>(width) * 4,
+                            BitmapFormat::rgba8Premultiplied);
   EXPECT_NE(context, nullptr);
   context->translateBy(0, height);
   context->scaleBy(1, -1);
