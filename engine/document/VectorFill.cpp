@@ -43,6 +43,23 @@ std::uint32_t wordOf(const RGBA8& bytes) {
 // A position bounded to 0...1; not a number gives 0.
 inline double unitPosition(double t) { return t > 0 ? (t < 1 ? t : 1) : 0; }
 
+// A value in byte units rounded half away from zero and bounded to 0...255 (not a number gives
+// 0). Written without branches or library calls, so that row loops vectorise: after the
+// bounds, the fraction above the whole part is exact, and twice it is 1 or more from a half on.
+inline std::uint8_t byteOf(double v) {
+  v = v > 0 ? v : 0;
+  v = v < 255 ? v : 255;
+  const int whole = static_cast<int>(v);
+  return static_cast<std::uint8_t>(whole + static_cast<int>((v - whole) * 2));
+}
+
+// floor(x) as an integer, for |x| well inside the 64-bit range (pattern cell indices of a
+// canvas are below 2^21).
+inline std::int64_t floorOf(double x) {
+  const auto whole = static_cast<std::int64_t>(x);
+  return whole - (x < static_cast<double>(whole) ? 1 : 0);
+}
+
 double radians(double degrees) {
   // An angle that is not finite counts as 0, so that no term of the fill is undefined.
   return std::isfinite(degrees) ? degrees * std::numbers::pi / 180 : 0;
@@ -86,11 +103,20 @@ struct GradientColors {
       delta[k] = p1.c[k] - p0.c[k];
     }
   }
-  void write(std::uint8_t* out, double t) const {
-    const double p[4] = {start[0] + t * delta[0], start[1] + t * delta[1], start[2] + t * delta[2],
-                         start[3] + t * delta[3]};
-    const auto bytes = bytesOf(p);
-    std::memcpy(out, bytes.data(), 4);
+  // The pixels of a row from their positions, a channel at a time.
+  void writeRow(std::uint8_t* out, const double* t, int count) const {
+    std::uint8_t alpha[kTileSize];
+    for (int i = 0; i < count; ++i) {
+      alpha[i] = byteOf((start[3] + t[i] * delta[3]) * 255.0);
+      out[i * 4 + 3] = alpha[i];
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double s = start[k], d = delta[k];
+      for (int i = 0; i < count; ++i) {
+        const std::uint8_t c = byteOf((s + t[i] * d) * 255.0);
+        out[i * 4 + k] = c < alpha[i] ? c : alpha[i];
+      }
+    }
   }
 };
 
@@ -114,9 +140,9 @@ struct LinearKernel {
   }
   void row(std::uint8_t* out, int y, const double* terms, int count) const {
     const double rowTerm = (y + 0.5 - halfHeight) * sine;
-    for (int i = 0; i < count; ++i) {
-      colors.write(out + i * 4, unitPosition((terms[i] + rowTerm) / extent + 0.5));
-    }
+    double t[kTileSize];
+    for (int i = 0; i < count; ++i) t[i] = unitPosition((terms[i] + rowTerm) / extent + 0.5);
+    colors.writeRow(out, t, count);
   }
 };
 
@@ -141,9 +167,9 @@ struct RadialKernel {
   void row(std::uint8_t* out, int y, const double* terms, int count) const {
     const double dy = y + 0.5 - centerY;
     const double dy2 = dy * dy;
-    for (int i = 0; i < count; ++i) {
-      colors.write(out + i * 4, unitPosition(std::sqrt(terms[i] + dy2) / radius));
-    }
+    double t[kTileSize];
+    for (int i = 0; i < count; ++i) t[i] = unitPosition(std::sqrt(terms[i] + dy2) / radius);
+    colors.writeRow(out, t, count);
   }
 };
 
@@ -156,17 +182,17 @@ struct PatternColors {
   }
 };
 
-bool isEven(double whole) { return std::fmod(whole, 2.0) == 0; }
+bool isEven(std::int64_t whole) { return (whole & 1) == 0; }
 
 // Squares of s pixels from the canvas's top-left corner, which is a first-colour square.
 struct CheckerKernel {
   PatternColors colors;
   double scale;
   void columns(int x0, int count, double* terms) const {
-    for (int i = 0; i < count; ++i) terms[i] = isEven(std::floor((x0 + i + 0.5) / scale)) ? 0 : 1;
+    for (int i = 0; i < count; ++i) terms[i] = isEven(floorOf((x0 + i + 0.5) / scale)) ? 0 : 1;
   }
   void row(std::uint8_t* out, int y, const double* terms, int count) const {
-    const double rowParity = isEven(std::floor((y + 0.5) / scale)) ? 0 : 1;
+    const double rowParity = isEven(floorOf((y + 0.5) / scale)) ? 0 : 1;
     for (int i = 0; i < count; ++i) colors.write(out + i * 4, terms[i] == rowParity);
   }
 };
@@ -181,7 +207,7 @@ struct StripesKernel {
   void row(std::uint8_t* out, int y, const double* terms, int count) const {
     const double rowTerm = (y + 0.5) * sine;
     for (int i = 0; i < count; ++i) {
-      colors.write(out + i * 4, isEven(std::floor((terms[i] + rowTerm) / scale)));
+      colors.write(out + i * 4, isEven(floorOf((terms[i] + rowTerm) / scale)));
     }
   }
 };
@@ -192,7 +218,7 @@ struct DotsKernel {
   double scale;
   static double offsetSquared(double p, double scale) {
     const double cell = p / scale;
-    const double u = cell - std::floor(cell) - 0.5;
+    const double u = cell - static_cast<double>(floorOf(cell)) - 0.5;
     return u * u;
   }
   void columns(int x0, int count, double* terms) const {
