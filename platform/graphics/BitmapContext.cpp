@@ -59,7 +59,7 @@ std::unique_ptr<BitmapContext> BitmapContext::create(std::uint8_t* data, int wid
              format == BitmapFormat::rgba8Premultiplied ? QImage::Format_RGBA8888_Premultiplied
                                                         : QImage::Format_Grayscale8);
   if (impl->target.isNull()) return nullptr;
-  // One point of type is one pixel: text is measured and drawn for a 72-dpi device.
+  // A 72-dpi device: text a painter sets in its own font draws one point as one pixel.
   impl->target.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
   impl->target.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
   if (format == BitmapFormat::rgba8Premultiplied) {

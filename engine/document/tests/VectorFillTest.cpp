@@ -48,6 +48,12 @@ RGBA8 tileBytes(const TileSet& tiles, int x, int y) {
 
 TEST(VectorFillTest, PixelProbes) {
   const double nan = std::nan("");
+  // Opaque red to transparent white along x: premultiplied, the white never shows.
+  const FillSpec fade = make(FillKind::linearGradient, [](FillSpec& s) {
+    s.angle = 0;
+    s.color1 = RGBA(1, 0, 0, 1);
+    s.color2 = RGBA(1, 1, 1, 0);
+  });
   struct Case {
     std::string name;
     FillSpec spec;
@@ -72,22 +78,8 @@ TEST(VectorFillTest, PixelProbes) {
        40, 20, 39, 19, grey(251)},
       {"linear angle not a number counts as 0",
        make(FillKind::linearGradient, [&](FillSpec& s) { s.angle = nan; }), 40, 10, 0, 5, grey(3)},
-      {"linear, no dark fringe towards transparent",
-       make(FillKind::linearGradient,
-            [](FillSpec& s) {
-              s.angle = 0;
-              s.color1 = RGBA(1, 0, 0, 1);
-              s.color2 = RGBA(1, 1, 1, 0);
-            }),
-       2, 1, 0, 0, RGBA8{191, 0, 0, 191}},
-      {"linear, three quarters towards transparent",
-       make(FillKind::linearGradient,
-            [](FillSpec& s) {
-              s.angle = 0;
-              s.color1 = RGBA(1, 0, 0, 1);
-              s.color2 = RGBA(1, 1, 1, 0);
-            }),
-       2, 1, 1, 0, RGBA8{64, 0, 0, 64}},
+      {"linear, no dark fringe towards transparent", fade, 2, 1, 0, 0, RGBA8{191, 0, 0, 191}},
+      {"linear, three quarters towards transparent", fade, 2, 1, 1, 0, RGBA8{64, 0, 0, 64}},
       // Radial: t = distance / max(radius x max(W, H), 1).
       {"radial, the centre pixel", make(FillKind::radialGradient), 100, 100, 50, 50, grey(4)},
       {"radial, edge of the radius", make(FillKind::radialGradient), 100, 100, 0, 50, grey(252)},

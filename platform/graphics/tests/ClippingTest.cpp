@@ -6,22 +6,13 @@
 #include <vector>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/tests/GrayMask.h"
 
 namespace lumatel {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A grey context of the given size in canvas coordinates (y downward), drawn by `draw`.
-Bytes grayDrawing(int width, int height, const std::function<void(BitmapContext&)>& draw) {
-  Bytes memory(static_cast<std::size_t>(width) * height, 0);
-  auto context = BitmapContext::create(memory.data(), width, height, width, BitmapFormat::gray8);
-  EXPECT_NE(context, nullptr);
-  context->translateBy(0, height);
-  context->scaleBy(1, -1);
-  draw(*context);
-  return memory;
-}
+using testing::Bytes;
+using testing::grayMask;
 
 void fillAll(BitmapContext& context, double gray) {
   context.setGrayFillColor(gray, 1);
@@ -38,7 +29,7 @@ Path overlappingRects() {
 }
 
 TEST(ClippingTest, ClipsFillsToTheNonZeroInsideUntilTheStateIsRestored) {
-  const Bytes clipped = grayDrawing(6, 4, [](BitmapContext& c) {
+  const Bytes clipped = grayMask(6, 4, [](BitmapContext& c) {
     c.setShouldAntialias(false);
     c.saveGState();
     c.clipToPath(overlappingRects());
@@ -61,7 +52,7 @@ TEST(ClippingTest, ClipsFillsToTheNonZeroInsideUntilTheStateIsRestored) {
 }
 
 TEST(ClippingTest, SecondClipIntersectsAndEdgesArePartial) {
-  const Bytes twice = grayDrawing(6, 4, [](BitmapContext& c) {
+  const Bytes twice = grayMask(6, 4, [](BitmapContext& c) {
     c.setShouldAntialias(false);
     c.clipToPath(overlappingRects());
     c.clipToPath(Path::rect(RectF(0, 1, 6, 1)));
@@ -71,7 +62,7 @@ TEST(ClippingTest, SecondClipIntersectsAndEdgesArePartial) {
                           0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0,   0}));
   // An antialiased clip edge through the middle of a pixel lets half of the fill through; the
   // clip keeps the antialiasing it was set with.
-  const Bytes soft = grayDrawing(4, 1, [](BitmapContext& c) {
+  const Bytes soft = grayMask(4, 1, [](BitmapContext& c) {
     c.clipToPath(Path::rect(RectF(0.5, 0, 2, 1)));
     c.setShouldAntialias(false);
     fillAll(c, 1);

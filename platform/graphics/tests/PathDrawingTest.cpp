@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/tests/GrayMask.h"
 
 namespace lumatel {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A grey mask of the given size drawn by `draw` in canvas coordinates (y downward).
-Bytes grayMask(int width, int height, const std::function<void(BitmapContext&)>& draw) {
-  Bytes memory(static_cast<std::size_t>(width) * height, 0);
-  auto context = BitmapContext::create(memory.data(), width, height, width, BitmapFormat::gray8);
-  EXPECT_NE(context, nullptr);
-  context->translateBy(0, height);
-  context->scaleBy(1, -1);
-  draw(*context);
-  return memory;
-}
+using testing::Bytes;
+using testing::grayMask;
 
 Bytes filled(int width, int height, const Path& path, bool antialias) {
   return grayMask(width, height, [&](BitmapContext& c) {
