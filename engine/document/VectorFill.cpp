@@ -46,11 +46,11 @@ inline double unitPosition(double t) { return t > 0 ? (t < 1 ? t : 1) : 0; }
 // A value in byte units rounded half away from zero and bounded to 0...255 (not a number gives
 // 0). Written without branches or library calls, so that row loops vectorise: after the
 // bounds, the fraction above the whole part is exact, and twice it is 1 or more from a half on.
-inline std::uint8_t byteOf(double v) {
+inline int byteOf(double v) {
   v = v > 0 ? v : 0;
   v = v < 255 ? v : 255;
   const int whole = static_cast<int>(v);
-  return static_cast<std::uint8_t>(whole + static_cast<int>((v - whole) * 2));
+  return whole + static_cast<int>((v - whole) * 2);
 }
 
 // floor(x) as an integer, for |x| well inside the 64-bit range (pattern cell indices of a
@@ -93,6 +93,43 @@ void fillTiles(const Kernel& kernel, TileSet& into) {
   });
 }
 
+// The pixels of a gradient row from their positions: premultiplied start + t delta, each
+// pixel built as one little-endian word (r, g, b, a in memory) so that the loop vectorises.
+// Cloned for AVX2, whose results are the same to the bit (no fused multiply-add).
+__attribute__((target_clones("avx2", "default"))) void gradientRow(std::uint8_t* out,
+                                                                   const double* t, int count,
+                                                                   const double* start,
+                                                                   const double* delta) {
+  std::uint32_t words[kTileSize];
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t a = byteOf((start[3] + t[i] * delta[3]) * 255.0);
+    const std::uint32_t r =
+        std::min<std::uint32_t>(byteOf((start[0] + t[i] * delta[0]) * 255.0), a);
+    const std::uint32_t g =
+        std::min<std::uint32_t>(byteOf((start[1] + t[i] * delta[1]) * 255.0), a);
+    const std::uint32_t b =
+        std::min<std::uint32_t>(byteOf((start[2] + t[i] * delta[2]) * 255.0), a);
+    words[i] = r | g << 8 | b << 16 | a << 24;
+  }
+  std::memcpy(out, words, static_cast<std::size_t>(count) * 4);
+}
+
+// The positions of a linear gradient's row from its column terms.
+__attribute__((target_clones("avx2", "default"))) void linearPositions(double* t,
+                                                                       const double* columns,
+                                                                       double rowTerm,
+                                                                       double extent, int count) {
+  for (int i = 0; i < count; ++i) t[i] = unitPosition((columns[i] + rowTerm) / extent + 0.5);
+}
+
+// The positions of a radial gradient's row from its squared column distances.
+__attribute__((target_clones("avx2", "default"))) void radialPositions(double* t,
+                                                                       const double* columns,
+                                                                       double rowTerm,
+                                                                       double radius, int count) {
+  for (int i = 0; i < count; ++i) t[i] = unitPosition(std::sqrt(columns[i] + rowTerm) / radius);
+}
+
 // The colour at position t of a gradient between two premultiplied colours.
 struct GradientColors {
   double start[4], delta[4];
@@ -103,20 +140,8 @@ struct GradientColors {
       delta[k] = p1.c[k] - p0.c[k];
     }
   }
-  // The pixels of a row from their positions, a channel at a time.
   void writeRow(std::uint8_t* out, const double* t, int count) const {
-    std::uint8_t alpha[kTileSize];
-    for (int i = 0; i < count; ++i) {
-      alpha[i] = byteOf((start[3] + t[i] * delta[3]) * 255.0);
-      out[i * 4 + 3] = alpha[i];
-    }
-    for (int k = 0; k < 3; ++k) {
-      const double s = start[k], d = delta[k];
-      for (int i = 0; i < count; ++i) {
-        const std::uint8_t c = byteOf((s + t[i] * d) * 255.0);
-        out[i * 4 + k] = c < alpha[i] ? c : alpha[i];
-      }
-    }
+    gradientRow(out, t, count, start, delta);
   }
 };
 
@@ -141,7 +166,7 @@ struct LinearKernel {
   void row(std::uint8_t* out, int y, const double* terms, int count) const {
     const double rowTerm = (y + 0.5 - halfHeight) * sine;
     double t[kTileSize];
-    for (int i = 0; i < count; ++i) t[i] = unitPosition((terms[i] + rowTerm) / extent + 0.5);
+    linearPositions(t, terms, rowTerm, extent, count);
     colors.writeRow(out, t, count);
   }
 };
@@ -168,7 +193,7 @@ struct RadialKernel {
     const double dy = y + 0.5 - centerY;
     const double dy2 = dy * dy;
     double t[kTileSize];
-    for (int i = 0; i < count; ++i) t[i] = unitPosition(std::sqrt(terms[i] + dy2) / radius);
+    radialPositions(t, terms, dy2, radius, count);
     colors.writeRow(out, t, count);
   }
 };
