@@ -208,6 +208,26 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   void gradient(const Uuid& layer, PointF from, PointF to, GradientKind kind,
                 const OmbrelColor& start, const OmbrelColor& end, double opacity);
 
+  // Layer masks: alpha is the hidden amount, and every pixel written holds it in all four
+  // bytes; tiles exist only where something is hidden. The lock is not looked at; none
+  // commits a history step.
+  //
+  // A new mask on a layer of any kind, replacing any mask, switched on, version raised. Every
+  // tile dirty, also for an unknown id.
+  void addMask(const Uuid& id, NewMask how);
+  // The mask removed (the switch kept), version raised. Every tile dirty, also for an unknown
+  // id.
+  void deleteMask(const Uuid& id);
+  // Hidden amounts turned into 255 minus themselves, version raised, every tile dirty; nothing
+  // without the layer or its mask.
+  void invertMask(const Uuid& id);
+  // The mask baked into a pixel layer's pixels (switched on or not) and removed, version
+  // raised, every tile dirty; nothing for other kinds or without pixels or mask.
+  void applyMask(const Uuid& id);
+  // The selection replaced by what the mask shows (none when it hides everything); the layer
+  // and the dirty tiles stay. Nothing without the layer or its mask.
+  void selectMask(const Uuid& id);
+
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }
   // Drops the render-cache entries of layers that are no longer in the tree. The history calls
