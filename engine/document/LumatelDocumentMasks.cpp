@@ -159,6 +159,14 @@ SelectionMask visibility(const TileSet& mask) {
   return shown;
 }
 
+// The layer with the id when it has a mask; the reference lasts until the tree changes.
+const LumatelLayer* layerWithMask(const LumatelDocument& document, const Uuid& id) {
+  const std::optional<IndexPath> found = document.path(id);
+  if (!found) return nullptr;
+  const LumatelLayer& target = document.layer(*found);
+  return target.mask ? &target : nullptr;
+}
+
 }  // namespace
 
 void LumatelDocument::addMask(const Uuid& id, NewMask how) {
@@ -179,21 +187,17 @@ void LumatelDocument::deleteMask(const Uuid& id) {
 }
 
 void LumatelDocument::invertMask(const Uuid& id) {
-  const std::optional<IndexPath> found = path(id);
-  if (!found) return;
-  const LumatelLayer& target = layer(*found);
-  if (!target.mask) return;
-  TileSet inverted = invertedMask(onGrid(*target.mask, grid_));
+  const LumatelLayer* target = layerWithMask(*this, id);
+  if (!target) return;
+  TileSet inverted = invertedMask(onGrid(*target->mask, grid_));
   update(id, true, [&](LumatelLayer& layer) { layer.mask = std::move(inverted); });
   markAllDirty();
 }
 
 void LumatelDocument::applyMask(const Uuid& id) {
-  const std::optional<IndexPath> found = path(id);
-  if (!found) return;
-  const LumatelLayer& target = layer(*found);
-  if (target.kind != LumatelLayerKind::pixel || !target.pixels || !target.mask) return;
-  TileSet baked = bakedPixels(onGrid(*target.pixels, grid_), onGrid(*target.mask, grid_));
+  const LumatelLayer* target = layerWithMask(*this, id);
+  if (!target || target->kind != LumatelLayerKind::pixel || !target->pixels) return;
+  TileSet baked = bakedPixels(onGrid(*target->pixels, grid_), onGrid(*target->mask, grid_));
   update(id, true, [&](LumatelLayer& layer) {
     layer.pixels = std::move(baked);
     layer.mask.reset();
@@ -202,11 +206,9 @@ void LumatelDocument::applyMask(const Uuid& id) {
 }
 
 void LumatelDocument::selectMask(const Uuid& id) {
-  const std::optional<IndexPath> found = path(id);
-  if (!found) return;
-  const LumatelLayer& target = layer(*found);
-  if (!target.mask) return;
-  const SelectionMask shown = visibility(onGrid(*target.mask, grid_));
+  const LumatelLayer* target = layerWithMask(*this, id);
+  if (!target) return;
+  const SelectionMask shown = visibility(onGrid(*target->mask, grid_));
   selection_ = SelectionTools::selection(shown, width(), height(), SelectionOp::replace, nullptr);
 }
 
