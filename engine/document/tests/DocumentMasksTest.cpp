@@ -49,19 +49,6 @@ struct MaskDocument {
   bool allDirty() { return static_cast<int>(document->takeDirtyTiles().size()) == kGrid.count(); }
 };
 
-// Calls check(x, y) for every canvas pixel, stopping at the first failure.
-template <class Check>
-void forEveryPixel(const Check& check) {
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      if (!check(x, y)) {
-        ADD_FAILURE() << "at (" << x << ", " << y << ")";
-        return;
-      }
-    }
-  }
-}
-
 // True when every byte of the tile outside the canvas part is `value`.
 bool beyondCanvasIs(const Tile& tile, const IRect& part, std::uint8_t value) {
   for (int ty = 0; ty < kTileSize; ++ty) {
@@ -159,7 +146,7 @@ TEST(DocumentMasks, NewMasksStartAsAsked) {
             beyondCanvasIs(*tile, kGrid.rect(index), c.hides == Hides::everything ? 255 : 0));
       }
     }
-    forEveryPixel([&](int x, int y) {
+    forEveryPixel(kWidth, kHeight, [&](int x, int y) {
       const int s = c.selection ? c.selection->value(x, y) : 0;
       const int v = c.hides == Hides::nothing      ? 0
                     : c.hides == Hides::everything ? 255
@@ -186,7 +173,7 @@ TEST(DocumentMasks, SelectionsOfAnotherSizeAreCutOrPadded) {
     masked.document->setSelection(Selection::all(c.side, c.side));
     masked.document->addMask(masked.id, c.how);
     const TileSet& mask = *masked.record().mask;
-    forEveryPixel([&](int x, int y) {
+    forEveryPixel(kWidth, kHeight, [&](int x, int y) {
       const bool selected = x < c.side && y < c.side;
       const bool hides = selected == (c.how == NewMask::hideSelection);
       return mask.pixel(x, y) == hidden(hides ? 255 : 0);
@@ -256,12 +243,13 @@ TEST(DocumentMasks, InvertingTurnsTheHiddenAmountsAround) {
         EXPECT_TRUE(beyondCanvasIs(*tile, kGrid.rect(index), 0));
       }
     }
-    forEveryPixel(
-        [&](int x, int y) { return record.mask->pixel(x, y) == hidden(c.hiddenAfter(x, y)); });
+    forEveryPixel(kWidth, kHeight, [&](int x, int y) {
+      return record.mask->pixel(x, y) == hidden(c.hiddenAfter(x, y));
+    });
 
     // Twice gives the hidden amounts back, every byte now holding the amount.
     masked.document->invertMask(masked.id);
-    forEveryPixel([&](int x, int y) {
+    forEveryPixel(kWidth, kHeight, [&](int x, int y) {
       return masked.record().mask->pixel(x, y) == hidden(c.start.alpha(x, y));
     });
   }
@@ -281,7 +269,7 @@ TEST(DocumentMasks, ApplyingBakesTheMaskIntoThePixelsAndRemovesIt) {
   EXPECT_FALSE(record.maskEnabled) << "a switched-off mask is baked too";
   EXPECT_EQ(record.version, 1);
   EXPECT_TRUE(masked.allDirty());
-  forEveryPixel([&](int x, int y) {
+  forEveryPixel(kWidth, kHeight, [&](int x, int y) {
     const RGBA8 p = record.pixels->pixel(x, y);
     if (y == 5 && x == 5) return p == RGBA8{127, 0, 0, 127};
     if (y == 5 && x == 6) return p == RGBA8{0, 0, 0, 0};
@@ -371,7 +359,7 @@ TEST(DocumentMasks, SelectingAMaskSelectsWhatItShows) {
     ASSERT_TRUE(selection);
     EXPECT_EQ(selection->width(), kWidth);
     EXPECT_EQ(selection->height(), kHeight);
-    forEveryPixel([&](int x, int y) {
+    forEveryPixel(kWidth, kHeight, [&](int x, int y) {
       return selection->value(x, y) == (x < kWidth / 2 ? *c.selectedLeft : *c.selectedRight);
     });
   }

@@ -86,19 +86,6 @@ std::vector<int> versionsOf(const LumatelDocument& document) {
   return versions;
 }
 
-// Calls check(x, y) for every canvas pixel, stopping at the first failure.
-template <class Check>
-void forEveryPixel(int width, int height, const Check& check) {
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (!check(x, y)) {
-        ADD_FAILURE() << "at (" << x << ", " << y << ")";
-        return;
-      }
-    }
-  }
-}
-
 TEST(DocumentPainting, LayersWithoutAnEditableRasterAreLeftAlone) {
   struct Case {
     const char* name;

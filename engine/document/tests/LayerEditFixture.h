@@ -45,6 +45,19 @@ inline SelectionPtr featheredSelection(int width, int height, const IRect& rect,
       SelectionOp::replace, nullptr);
 }
 
+// Calls check(x, y) for every canvas pixel, stopping at the first failure.
+template <class Check>
+void forEveryPixel(int width, int height, const Check& check) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!check(x, y)) {
+        ADD_FAILURE() << "at (" << x << ", " << y << ")";
+        return;
+      }
+    }
+  }
+}
+
 // Commits the edit that led from `before` to the document as it is, then checks that undo
 // gives back `before` and redo the edit.
 inline void expectUndoneAndRedone(LumatelDocument& document, std::uint64_t before) {
