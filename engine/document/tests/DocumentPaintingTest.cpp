@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,21 @@ TEST(DocumentPainting, LayersWithoutAnEditableRasterAreLeftAlone) {
       EXPECT_EQ(versionsOf(*document), versions);
       EXPECT_TRUE(document->dirtyTiles().empty());
     }
+  }
+}
+
+// The painting engine's host holds the document it paints, so the document must be shared.
+TEST(DocumentPainting, ADocumentNotHeldSharedIsRefusedBeforeAnythingChanges) {
+  LumatelDocument document(kSide, kSide, 72, OmbrelColor::white);
+  const Uuid id = document.layers().front().id;
+  const std::uint64_t before = document.fingerprint();
+  document.takeDirtyTiles();
+  for (const Operation& operation : fiveOperations()) {
+    SCOPED_TRACE(operation.name);
+    EXPECT_THROW(operation.run(document, id, false), std::bad_weak_ptr);
+    EXPECT_EQ(document.fingerprint(), before);
+    EXPECT_EQ(document.layers().front().version, 0);
+    EXPECT_TRUE(document.dirtyTiles().empty());
   }
 }
 
