@@ -26,9 +26,11 @@ void hide(OmbrelDocument& painting, double opacity) {
 IRect LumatelDocument::paintStroke(const std::vector<StrokePoint>& points,
                                    const BrushSettings& brush, const OmbrelColor& color,
                                    const Uuid& layer, bool mask) {
+  // Without points nothing is lent: a stroke's start freezes the layer's tiles.
+  if (points.empty()) return IRect::zero;
   std::unique_ptr<LumatelBrushStroke> stroke =
       LumatelBrushStroke::create(shared_from_this(), layer, mask, brush, color, kWholeStrokeSeed);
-  if (!stroke || points.empty()) return IRect::zero;
+  if (!stroke) return IRect::zero;
   for (const StrokePoint& point : points) stroke->add(point);
   return stroke->end();
 }
