@@ -41,6 +41,51 @@ cv::Mat blockMeanLuma(const QImage& rgba, int factor) {
   return grey;
 }
 
+// Block means of r, g and b over factor x factor blocks, one pass over the picture.
+cv::Mat blockMeanColour(const QImage& rgba, int factor) {
+  const int width = rgba.width(), height = rgba.height();
+  const int outWidth = std::max(1, width / factor), outHeight = std::max(1, height / factor);
+  cv::Mat rgb(outHeight, outWidth, CV_8UC3);
+  concurrentPerform(static_cast<std::size_t>(outHeight), [&](std::size_t row) {
+    const int y0 = static_cast<int>(row) * factor;
+    const int y1 = std::min(height, y0 + factor);
+    std::uint8_t* out = rgb.ptr<std::uint8_t>(static_cast<int>(row));
+    for (int i = 0; i < outWidth; ++i) {
+      const int x0 = i * factor;
+      const int x1 = std::min(width, x0 + factor);
+      std::uint64_t sum[3] = {0, 0, 0};
+      for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* p = rgba.constScanLine(y) + static_cast<std::size_t>(x0) * 4;
+        std::uint32_t rowSum[3] = {0, 0, 0};
+        for (int x = x0; x < x1; ++x, p += 4) {
+          rowSum[0] += p[0], rowSum[1] += p[1], rowSum[2] += p[2];
+        }
+        for (int c = 0; c < 3; ++c) sum[c] += rowSum[c];
+      }
+      const std::uint64_t count = static_cast<std::uint64_t>(x1 - x0) * (y1 - y0);
+      for (int c = 0; c < 3; ++c)
+        out[3 * i + c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+    }
+  });
+  return rgb;
+}
+
+// The handler's picture as RGBA8 rows, shared with the image where its layout allows.
+QImage rgbaPixels(const Image& image) {
+  QImage pixels = toQImage(image);  // shared, not copied
+  if (pixels.format() != QImage::Format_RGBA8888_Premultiplied &&
+      pixels.format() != QImage::Format_RGBA8888 && pixels.format() != QImage::Format_RGBX8888) {
+    pixels = pixels.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  }
+  return pixels;
+}
+
+// The whole factor that brings the longer side to at most `side` pixels.
+int reductionFactor(const QImage& pixels, int side) {
+  const int longSide = std::max(pixels.width(), pixels.height());
+  return std::max(1, (longSide + side - 1) / side);
+}
+
 }  // namespace
 
 ImageRequestHandler::ImageRequestHandler(Image image)
@@ -52,19 +97,32 @@ ImageRequestHandler::~ImageRequestHandler() = default;
 
 const ReducedGrey& ImageRequestHandler::Analysis::reducedGrey() {
   std::call_once(greyOnce, [&] {
-    QImage pixels = toQImage(image);  // shared, not copied
-    if (pixels.format() != QImage::Format_RGBA8888_Premultiplied &&
-        pixels.format() != QImage::Format_RGBA8888 && pixels.format() != QImage::Format_RGBX8888) {
-      pixels = pixels.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    }
+    const QImage pixels = rgbaPixels(image);
     ReducedGrey reduced;
-    const int longSide = std::max(pixels.width(), pixels.height());
-    reduced.factor = std::max(1, (longSide + kAnalysisSide - 1) / kAnalysisSide);
+    reduced.factor = reductionFactor(pixels, kAnalysisSide);
     reduced.grey = blockMeanLuma(pixels, reduced.factor);
     cv::equalizeHist(reduced.grey, reduced.equalised);
     grey = std::move(reduced);
   });
   return *grey;
+}
+
+const ReducedColour& ImageRequestHandler::Analysis::reducedColour() {
+  std::call_once(colourOnce, [&] {
+    const QImage pixels = rgbaPixels(image);
+    ReducedColour reduced;
+    reduced.factor = reductionFactor(pixels, kSegmentationSide);
+    reduced.rgb = blockMeanColour(pixels, reduced.factor);
+    colour = std::move(reduced);
+  });
+  return *colour;
+}
+
+const ForegroundSegmentation& ImageRequestHandler::Analysis::foreground(
+    const std::function<ForegroundSegmentation()>& make) {
+  std::lock_guard lock(foregroundMutex);
+  if (!segmented) segmented = make();
+  return *segmented;
 }
 
 }  // namespace lumatel
