@@ -1,10 +1,10 @@
 #include "platform/vision/ForegroundSegmentation.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "platform/vision/VisionError.h"
 
@@ -23,6 +23,9 @@ constexpr double kBorderInset = 0.05;
 constexpr double kMaxForegroundShare = 0.95;
 constexpr double kMinInstanceShare = 0.01;
 constexpr double kSoftMaskSigma = 1.0;
+// The torso core, in face heights below the top of the face box (the brows).
+constexpr double kTorsoTop = 1.5;
+constexpr double kTorsoBottom = 2.5;
 
 // The pixels whose centres lie in [x0, x1) x [y0, y1), cut to the picture.
 cv::Rect pixelsIn(double x0, double y0, double x1, double y1, cv::Size size) {
@@ -62,10 +65,11 @@ bool touchesAllBorders(const cv::Mat& mask) {
          cv::countNonZero(mask.col(0)) > 0 && cv::countNonZero(mask.col(w - 1)) > 0;
 }
 
-cv::Point faceCentre(const WorkingFace& face, cv::Size size) {
-  const int x = static_cast<int>(std::floor(face.x + face.width / 2));
-  const int y = static_cast<int>(std::floor(face.y + face.height / 2));
-  return {std::clamp(x, 0, size.width - 1), std::clamp(y, 0, size.height - 1)};
+// The pixel at (x, y), or nothing outside the picture.
+std::optional<cv::Point> pixelAt(double x, double y, cv::Size size) {
+  const double px = std::floor(x), py = std::floor(y);
+  if (px < 0 || py < 0 || px >= size.width || py >= size.height) return std::nullopt;
+  return cv::Point(static_cast<int>(px), static_cast<int>(py));
 }
 
 }  // namespace
@@ -101,8 +105,8 @@ cv::Mat faceSeeds(cv::Size size, const std::vector<WorkingFace>& faces) {
                    f.y + 0.85 * f.height, size),
           cv::GC_FGD);
     label(seeds,
-          pixelsIn(cx - 0.4 * f.width, f.y + 1.5 * f.height, cx + 0.4 * f.width,
-                   f.y + 2.5 * f.height, size),
+          pixelsIn(cx - 0.4 * f.width, f.y + kTorsoTop * f.height, cx + 0.4 * f.width,
+                   f.y + kTorsoBottom * f.height, size),
           cv::GC_FGD);
   }
   return seeds;
@@ -161,13 +165,19 @@ int foregroundInstances(const cv::Mat& foreground, cv::Mat& labels) {
   return count;
 }
 
-cv::Mat componentsHoldingFaces(const cv::Mat& foreground, const std::vector<WorkingFace>& faces) {
+cv::Mat componentsOfPeople(const cv::Mat& foreground, const std::vector<WorkingFace>& faces) {
   cv::Mat components;
   const int found = cv::connectedComponents(foreground != 0, components, 8, CV_32S);
   std::vector<std::uint8_t> chosen(static_cast<std::size_t>(found), 0);
-  for (const WorkingFace& face : faces) {
-    const int component = components.at<int>(faceCentre(face, foreground.size()));
+  const auto choose = [&](std::optional<cv::Point> at) {
+    if (!at) return;
+    const int component = components.at<int>(*at);
     if (component != 0) chosen[static_cast<std::size_t>(component)] = 255;
+  };
+  for (const WorkingFace& f : faces) {
+    const double cx = f.x + f.width / 2;
+    choose(pixelAt(cx, f.y + 0.5 * f.height, foreground.size()));
+    choose(pixelAt(cx, f.y + (kTorsoTop + kTorsoBottom) / 2 * f.height, foreground.size()));
   }
   cv::Mat person(foreground.size(), CV_8UC1);
   for (int y = 0; y < components.rows; ++y) {
@@ -194,7 +204,7 @@ ForegroundSegmentation segmentation(const cv::Mat& rgb, const std::vector<Workin
   ForegroundSegmentation result;
   const cv::Mat foreground = segmentForeground(rgb, faces);
   result.instanceCount = foregroundInstances(foreground, result.instances);
-  if (!faces.empty()) result.person = componentsHoldingFaces(foreground, faces);
+  if (!faces.empty()) result.person = componentsOfPeople(foreground, faces);
   return result;
 }
 

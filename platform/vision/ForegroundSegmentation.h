@@ -45,8 +45,9 @@ cv::Mat segmentForeground(const cv::Mat& rgb, const std::vector<WorkingFace>& fa
 // count.
 int foregroundInstances(const cv::Mat& foreground, cv::Mat& labels);
 
-// 255 on the components of the foreground that hold the centre of a face, 0 elsewhere.
-cv::Mat componentsHoldingFaces(const cv::Mat& foreground, const std::vector<WorkingFace>& faces);
+// 255 on the components of the foreground that hold the centre of a face or of its torso core
+// (so that a body cut from its head by a collar of the background's colour stays), 0 elsewhere.
+cv::Mat componentsOfPeople(const cv::Mat& foreground, const std::vector<WorkingFace>& faces);
 
 // A one-byte soft mask of `width` x `height` from a 0/255 mask of the working copy: blurred
 // by about one working pixel and scaled up with linear interpolation.
