@@ -12,6 +12,7 @@
 #include "engine/paint/CoverageMask.h"
 #include "engine/tools/SelectionTools.h"
 #include "engine/tools/SmartSelection.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/dispatch/ParallelBands.h"
 #include "platform/vision/SegmentationService.h"
 #include "platform/vision/VisionError.h"
@@ -20,6 +21,7 @@ namespace lumatel::SelectionTools {
 namespace {
 
 constexpr std::size_t kMaxGrownSeeds = 40;
+constexpr std::size_t kWandsAtOnce = 4;
 constexpr std::uint8_t kSelected = 255;
 // The tolerance of a spread of 4 or less (or of no pixel at all): 2 + 10.
 constexpr int kLeastTolerance = 12;
@@ -202,12 +204,46 @@ std::vector<Seed> seedsToGrow(const std::vector<Seed>& seeds, int width, int hei
   return chosen;
 }
 
-void mergeByMaximum(SelectionMask& into, const SelectionMask& from, int width, int height) {
+// into[i] = max(into[i], from[i]); the two never overlap, which lets the loop be vectorised.
+void maximumInto(std::uint8_t* __restrict into, const std::uint8_t* __restrict from,
+                 std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) into[i] = std::max(into[i], from[i]);
+}
+
+// `into` merged with every mask of `from` by maximum, in one pass over the rows.
+void mergeByMaximum(SelectionMask& into, std::span<const SelectionMask* const> from, int width,
+                    int height) {
   forEachBand(0, height, kMaskRowsPerBand, [&](int first, int end) {
     const std::size_t begin = static_cast<std::size_t>(first) * static_cast<std::size_t>(width);
-    const std::size_t stop = static_cast<std::size_t>(end) * static_cast<std::size_t>(width);
-    for (std::size_t i = begin; i < stop; ++i) into[i] = std::max(into[i], from[i]);
+    const std::size_t count =
+        static_cast<std::size_t>(end - first) * static_cast<std::size_t>(width);
+    for (const SelectionMask* mask : from)
+      maximumInto(into.data() + begin, mask->data() + begin, count);
   });
+}
+
+// The contiguous wand from every seed, merged into `grown` by maximum. Each wand fills on one
+// thread, so a few run at once; only that few of their full-size masks are held at a time.
+void growRegions(const RGBABuffer& picture, const std::vector<Seed>& seeds, int tolerance,
+                 SelectionMask& grown) {
+  if (seeds.empty()) return;
+  const int width = picture.width(), height = picture.height();
+  const StraightPicture straight(picture);
+  const std::size_t batch = std::clamp<std::size_t>(maximumConcurrency(), 1, kWandsAtOnce);
+  std::vector<std::optional<SelectionMask>> regions(batch);
+  for (std::size_t first = 0; first < seeds.size(); first += batch) {
+    const std::size_t count = std::min(batch, seeds.size() - first);
+    concurrentPerform(count, [&](std::size_t k) {
+      const Seed& s = seeds[first + k];
+      regions[k] =
+          magicWand(straight, static_cast<int>(s.x), static_cast<int>(s.y), tolerance, true, false);
+    });
+    std::vector<const SelectionMask*> found;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (regions[k]) found.push_back(&*regions[k]);
+    }
+    mergeByMaximum(grown, found, width, height);
+  }
 }
 
 }  // namespace
@@ -232,16 +268,9 @@ SelectionMask quickSelect(const RGBABuffer& picture, std::span<const PointF> poi
       drawDiscs(seeds.inOrder(), static_cast<std::int64_t>(wholeRadius), width, height, grown);
   const int tolerance = discTolerance(picture, grown, rows);
 
-  const std::vector<Seed> growing = seedsToGrow(seeds.inOrder(), width, height);
-  if (!growing.empty()) {
-    const StraightPicture straight(picture);
-    for (const Seed& s : growing) {
-      const std::optional<SelectionMask> region =
-          magicWand(straight, static_cast<int>(s.x), static_cast<int>(s.y), tolerance, true, false);
-      if (region) mergeByMaximum(grown, *region, width, height);
-    }
-  }
-  mergeByMaximum(result, grown, width, height);
+  growRegions(picture, seedsToGrow(seeds.inOrder(), width, height), tolerance, grown);
+  const SelectionMask* discsAndRegions[] = {&grown};
+  mergeByMaximum(result, discsAndRegions, width, height);
   return result;
 }
 
