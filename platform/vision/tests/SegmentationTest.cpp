@@ -177,7 +177,8 @@ TEST(GrabCutSegmenter, FindsTwoObjectsOnAPlainBackgroundAsTwoInstances) {
     EXPECT_LT(disagreement(soft, c.truth), 0.01) << c.instances.size();
   }
   // Soft at the edge, full inside, empty outside.
-  const cv::Mat disc = maskOf(found.generateScaledMask({1}, handler));
+  const PixelBuffer discBuffer = found.generateScaledMask({1}, handler);
+  const cv::Mat disc = maskOf(discBuffer);
   EXPECT_EQ(disc.at<std::uint8_t>(250, 650), 255);
   EXPECT_EQ(disc.at<std::uint8_t>(5, 5), 0);
   const int edge = disc.at<std::uint8_t>(250, 770);
