@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchThreads.h"
 #include "engine/core/RGBABuffer.h"
 #include "engine/tools/SmartSelection.h"
-#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imageio/PictureDecoder.h"
 
 namespace lumatel {
@@ -60,19 +60,7 @@ const std::optional<RGBABuffer>& photo(const std::string& name, double scale) {
   return slot;
 }
 
-// OpenCV and our loops on the same number of threads for the benchmark's lifetime.
-class Threads {
- public:
-  explicit Threads(int count)
-      : limit_(static_cast<std::size_t>(count)), previous_(cv::getNumThreads()) {
-    cv::setNumThreads(count);
-  }
-  ~Threads() { cv::setNumThreads(previous_); }
-
- private:
-  ConcurrencyLimit limit_;
-  int previous_;
-};
+using bench::Threads;
 
 const RGBABuffer* need(benchmark::State& state, const char* name, double scale) {
   const std::optional<RGBABuffer>& picture = photo(name, scale);
