@@ -1,5 +1,7 @@
 // Select sky: a colour and brightness analysis on a reduced grid, grown from the top edge,
 // then closed and softened at full size through the mask pass. No segmentation service.
+#include "engine/tools/SkySelection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -128,23 +130,74 @@ SelectionMask fullSize(const std::vector<std::uint8_t>& grown, const SkyGrid& gr
   return mask;
 }
 
+// For each row of the mask its one value, or -1 when its bytes differ.
+std::vector<int> rowValues(const SelectionMask& mask, int width, int height) {
+  std::vector<int> values(static_cast<std::size_t>(height));
+  forEachBand(0, height, kMaskRowsPerBand, [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      const std::uint8_t* row = mask.data() + static_cast<std::size_t>(y) * width;
+      const bool uniform =
+          std::all_of(row, row + width, [&](std::uint8_t b) { return b == row[0]; });
+      values[static_cast<std::size_t>(y)] = uniform ? row[0] : -1;
+    }
+  });
+  return values;
+}
+
 }  // namespace
 
-SelectionMask skyMask(const RGBABuffer& picture) {
+GrownSky grownSky(const RGBABuffer& picture) {
   const int width = picture.width(), height = picture.height();
   SkyGrid grid = sampleGrid(picture);
   suppressTexture(grid, width, height);
-  const SelectionMask grown = fullSize(growFromTop(grid), grid, width, height);
+  return {fullSize(growFromTop(grid), grid, width, height), grid.step};
+}
 
+SelectionMask closeAndSoften(std::span<const std::uint8_t> mask, int width, int height, int step) {
   // A closing fills dark gaps narrower than the radius (wires, branches, birds), then the
   // blur softens the blocky edge of the grid.
-  const double radius = 2.0 * grid.step, sigma = grid.step;
+  const double radius = 2.0 * step, sigma = step;
   const SelectionMask closedUp = maskPass(
-      grown, width, height, [radius](const FxImage& m) { return morphologyMaximum(m, radius); });
+      mask, width, height, [radius](const FxImage& m) { return morphologyMaximum(m, radius); });
   const SelectionMask closed = maskPass(
       closedUp, width, height, [radius](const FxImage& m) { return morphologyMinimum(m, radius); });
   return maskPass(closed, width, height,
                   [sigma](const FxImage& m) { return gaussianBlur(m, sigma); });
+}
+
+SelectionMask skyMask(const RGBABuffer& picture) {
+  const int width = picture.width(), height = picture.height();
+  const GrownSky grown = grownSky(picture);
+
+  // A row that is all sky or all not, among rows like it, stays so through the closing and the
+  // blur: only the rows within the passes' reach of a mixed row, or of a change from one row
+  // to the next, are passed; above and below them the picture keeps its one value. Beyond the
+  // passed band the rows repeat its edge rows, so the band's own edge extension reads what the
+  // whole picture would.
+  const std::vector<int> values = rowValues(grown.mask, width, height);
+  int firstChange = height, lastChange = -1;
+  for (int y = 0; y < height; ++y) {
+    const bool changes = values[y] < 0 || (y > 0 && values[y] != values[y - 1]) ||
+                         (y + 1 < height && values[y] != values[y + 1]);
+    if (changes) firstChange = std::min(firstChange, y), lastChange = y;
+  }
+  SelectionMask out(grown.mask.size());
+  if (lastChange < 0) {  // one value everywhere
+    std::fill(out.begin(), out.end(), static_cast<std::uint8_t>(values.front()));
+    return out;
+  }
+  const int reach = 2 * morphologyReach(2.0 * grown.step) + gaussianBlurReach(grown.step) + 1;
+  const int first = std::max(0, firstChange - reach);
+  const int last = std::min(height, lastChange + 1 + reach);
+  const std::size_t rowBytes = static_cast<std::size_t>(width);
+  const SelectionMask band =
+      closeAndSoften(std::span(grown.mask).subspan(first * rowBytes, (last - first) * rowBytes),
+                     width, last - first, grown.step);
+  std::fill_n(out.begin(), first * rowBytes, static_cast<std::uint8_t>(values.front()));
+  std::copy(band.begin(), band.end(), out.begin() + static_cast<std::ptrdiff_t>(first * rowBytes));
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(last * rowBytes), out.end(),
+            static_cast<std::uint8_t>(values.back()));
+  return out;
 }
 
 }  // namespace lumatel::SelectionTools

@@ -11,7 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/SeededRandom.h"
 #include "engine/tools/HalfFloat.h"
+#include "engine/tools/SkySelection.h"
 #include "engine/tools/SmartSelection.h"
 #include "engine/tools/tests/ToolPictures.h"
 #include "platform/vision/SegmentationService.h"
@@ -647,6 +649,40 @@ TEST(SkyMask, TheClosingFillsNarrowDarkGaps) {
     EXPECT_GE(at(mask, 80, x, 31), 250) << "column " << x;
   }
   EXPECT_EQ(countAtLeast(mask, 250), mask.size());
+}
+
+// Only the rows near a change are closed and softened: the result must be the bytes of the
+// passes over the whole picture, at grid steps 1 and 3, with the change near an edge too.
+TEST(SkyMask, PassingOnlyTheChangingRowsGivesTheWholePicturesBytes) {
+  const RGBA8 blue = colour(0.3, 0.5, 0.9), ground = colour(0.35, 0.3, 0.1);
+  SeededRandom random(7);
+  std::vector<int> horizon(1600);
+  for (int& h : horizon) h = static_cast<int>(random.next() % 40);
+  struct Case {
+    const char* name;
+    int width, height;
+    testing::Painter paint;
+  };
+  const Case cases[] = {
+      {"a ragged horizon", 300, 200,
+       [&](int x, int y) { return y < 80 + horizon[x] ? blue : ground; }},
+      {"a horizon at the first rows", 300, 200,
+       [&](int x, int y) { return y < 2 + horizon[x] / 10 ? blue : ground; }},
+      {"a horizon at the last rows", 300, 200,
+       [&](int x, int y) { return y < 190 + horizon[x] / 5 ? blue : ground; }},
+      {"a ragged horizon, step 3", 1600, 500,
+       [&](int x, int y) { return y < 200 + 3 * horizon[x] ? blue : ground; }},
+      {"a bird in an even sky, step 3", 1600, 400,
+       [&](int x, int y) { return x >= 700 && x < 712 && y >= 100 && y < 106 ? ground : blue; }},
+      {"straight rows of sky and ground", 300, 200,
+       [&](int, int y) { return y < 100 ? blue : ground; }},
+  };
+  for (const Case& c : cases) {
+    const RGBABuffer picture = testing::picture(c.width, c.height, c.paint);
+    const SelectionTools::GrownSky grown = SelectionTools::grownSky(picture);
+    const Mask whole = SelectionTools::closeAndSoften(grown.mask, c.width, c.height, grown.step);
+    EXPECT_EQ(SelectionTools::skyMask(picture), whole) << c.name;
+  }
 }
 
 }  // namespace
