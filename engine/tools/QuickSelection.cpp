@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +27,7 @@ constexpr int kLeastTolerance = 12;
 
 // Brushed positions far beyond any picture all miss it alike: holding them here keeps the
 // arithmetic on them exact.
-constexpr double kFarthestPosition = 1e12;
+constexpr double kFarthestPosition = 1e9;
 constexpr double kLargestRadius = 1 << 30;
 
 struct Seed {
