@@ -56,17 +56,8 @@ std::vector<RasterJob> rasterJobs(const PSDFile::ParsedFile& file, LayerTree& tr
 // A file without layers: its merged picture as one layer.
 std::vector<LumatelLayer> mergedPictureLayer(BEReader& reader, const PSDFile::ParsedFile& file,
                                              const TileGrid& grid, PlaneBudget& budget) {
-  PSDFile::FirstError errors;
-  const std::vector<ChannelRows> planes = PSDFile::locateMergedPicture(reader, file, errors);
   LumatelLayer layer(Uuid::random(), "Background", LumatelLayerKind::pixel);
-  layer.pixels = TileSet(grid);
-  const RasterJob job{static_cast<std::int64_t>(file.records.size()),
-                      PSDFile::ColorRaster{&planes[0], &planes[1], &planes[2],
-                                           planes.size() >= 4 ? &planes[3] : nullptr},
-                      &*layer.pixels};
-  const ByteSlice whole = reader.whole();
-  PSDFile::decodeRasters(whole.bytes(), {&job, 1}, grid, budget, errors);
-  errors.rethrow();
+  layer.pixels = PSDFile::decodeMergedPicture(reader, file, grid, budget);
   std::vector<LumatelLayer> layers;
   layers.push_back(std::move(layer));
   return layers;
@@ -83,11 +74,13 @@ std::shared_ptr<LumatelDocument> read(std::vector<std::uint8_t> data, PlaneBudge
   BEReader reader(std::move(data));
   PSDFile::ParsedFile file = PSDFile::parse(reader, PSDFile::Dialect::layered);
   const TileGrid grid(file.width, file.height);
+  const ByteSlice whole = reader.whole();
+  PSDFile::throwFirstChannelError(whole.bytes(), file, grid);
   LayerTree tree = assembleLayerTree(file.records, grid);
   const std::vector<RasterJob> jobs = rasterJobs(file, tree);
-  const ByteSlice whole = reader.whole();
-  PSDFile::decodeRasters(whole.bytes(), jobs, grid, budget, file.channelError);
-  file.channelError.rethrow();
+  PSDFile::FirstError errors;
+  PSDFile::decodeRasters(whole.bytes(), jobs, grid, budget, errors);
+  errors.rethrow();
   if (tree.layers.empty()) tree.layers = mergedPictureLayer(reader, file, grid, budget);
   const Uuid active = tree.layers.back().id;
   return std::make_shared<LumatelDocument>(file.width, file.height, file.dpi,

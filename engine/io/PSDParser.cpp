@@ -315,29 +315,6 @@ std::vector<ChannelRows> locateMergedPicture(BEReader& reader, const ParsedFile&
       }
     }
   }
-  if (error.failed() || channels < 3) {
-    // No picture is made, but the rows before the failure are decoded first, as a plane-by-plane
-    // read would, so that a damaged row in front of it is the one reported.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
-    for (const ChannelRows& rows : planes) {
-      if (rows.compression == 0) continue;
-      std::int64_t offset = rows.dataAt;
-      for (std::int64_t r = 0; r < rows.rowsInFile; ++r) {
-        const std::int64_t count = readU16At(bytes, rows.countsAt + 2 * r);
-        try {
-          unpackBitsWindow(
-              bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)), 0,
-              w, row.data());
-        } catch (const BEReader::Short&) {
-          error.offer({after, rows.order, r}, std::current_exception());
-          break;
-        }
-        offset += count;
-      }
-    }
-    error.rethrow();
-    throw OmbrelFileError::damaged("channels");
-  }
   return planes;
 }
 

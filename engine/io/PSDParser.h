@@ -110,11 +110,10 @@ struct ParsedFile {
 // `channelError`.
 ParsedFile parse(BEReader& reader, Dialect dialect);
 
-// The planes of the merged picture that builds pixels (the first four at most), noted like a
-// layer's channels; the picture covers the canvas. Throws BEReader::Short for a table that does
-// not fit the file, PSDError for a compression other than raw or PackBits,
-// OmbrelFileError::damaged("channels") for fewer than three channels; rows that run past the end
-// of the file are left in `error`, keyed after every layer record.
+// The planes of the merged picture (the first four at most; the rest are never decoded), noted
+// like a layer's channels over the whole canvas. Throws BEReader::Short for a table that does
+// not fit the file and PSDError for a compression other than raw or PackBits; rows that run past
+// the end of the file are left in `error`, placed after every layer record.
 std::vector<ChannelRows> locateMergedPicture(BEReader& reader, const ParsedFile& file,
                                              FirstError& error);
 

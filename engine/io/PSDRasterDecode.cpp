@@ -10,6 +10,7 @@
 #include <new>
 
 #include "engine/io/BEReader.h"
+#include "engine/io/DocumentFileError.h"
 #include "engine/io/PackBits.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -269,6 +270,28 @@ void decodeMaskBand(Context& context, const RasterJob& job, const MaskRaster& ma
   }
 }
 
+// One tile row of a plane that is only checked.
+void checkPlaneBand(Context& context, const RasterJob& job, const PlaneCheck& check,
+                    std::int64_t tileRow) {
+  const ChannelRows& rows = *check.plane;
+  const IRect visible = canvasOf(context.grid).intersection(planeRect(rows));
+  if (rows.compression != 1) return;  // raw rows cannot be damaged
+  const std::int64_t y0 = std::max(visible.y, tileRow * kTileSize);
+  const std::int64_t y1 = std::min(visible.maxY(), (tileRow + 1) * kTileSize);
+  RowSource source(context.file, rows, tileRow, visible.x - rows.originX, visible.w);
+  std::vector<std::uint8_t> scratch(static_cast<std::size_t>(visible.w));
+  for (std::int64_t y = y0; y < y1; ++y) {
+    const std::int64_t r = y - rows.originY;
+    if (r >= rows.rowsInFile) return;
+    try {
+      source.row(r, scratch.data());
+    } catch (const BEReader::Short&) {
+      context.errors.offer({job.record, rows.order, r}, std::current_exception());
+      return;
+    }
+  }
+}
+
 // The tile rows a job decodes, and the most tiles it can make.
 struct JobExtent {
   std::int64_t firstTileRow = 0;
@@ -281,14 +304,16 @@ JobExtent extentOf(const RasterJob& job, const TileGrid& grid) {
   IRect area;
   if (const auto* color = std::get_if<ColorRaster>(&job.source)) {
     area = canvas.intersection(planeRect(*color->red));
-  } else {
-    const auto& mask = std::get<MaskRaster>(job.source);
+  } else if (const auto* mask = std::get_if<MaskRaster>(&job.source)) {
     // A default that hides something reaches every pixel of the canvas.
-    area = mask.defaultValue == 255 ? canvas.intersection(mask.rect) : canvas;
+    area = mask->defaultValue == 255 ? canvas.intersection(mask->rect) : canvas;
+  } else {
+    area = canvas.intersection(planeRect(*std::get<PlaneCheck>(job.source).plane));
   }
   if (area.isEmpty()) return {};
   const TileGrid::Span span = grid.span(area);
-  return {span.row0, span.rows, static_cast<std::int64_t>(span.count())};
+  const bool makesTiles = !std::holds_alternative<PlaneCheck>(job.source);
+  return {span.row0, span.rows, makesTiles ? static_cast<std::int64_t>(span.count()) : 0};
 }
 
 std::int64_t firstOrder(const RasterJob& job) {
@@ -296,7 +321,8 @@ std::int64_t firstOrder(const RasterJob& job) {
     std::int64_t order = std::min({color->red->order, color->green->order, color->blue->order});
     return color->alpha ? std::min(order, color->alpha->order) : order;
   }
-  return std::get<MaskRaster>(job.source).plane->order;
+  if (const auto* mask = std::get_if<MaskRaster>(&job.source)) return mask->plane->order;
+  return std::get<PlaneCheck>(job.source).plane->order;
 }
 
 void decodeBand(Context& context, const RasterJob& job, std::int64_t tileRow) {
@@ -307,8 +333,10 @@ void decodeBand(Context& context, const RasterJob& job, std::int64_t tileRow) {
   try {
     if (const auto* color = std::get_if<ColorRaster>(&job.source)) {
       decodeColorBand(context, job, *color, tileRow);
+    } else if (const auto* mask = std::get_if<MaskRaster>(&job.source)) {
+      decodeMaskBand(context, job, *mask, tileRow);
     } else {
-      decodeMaskBand(context, job, std::get<MaskRaster>(job.source), tileRow);
+      checkPlaneBand(context, job, std::get<PlaneCheck>(job.source), tileRow);
     }
   } catch (const LumatelError&) {
     // The budget ran out: nothing more is made.
@@ -348,6 +376,47 @@ void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob
     // Near the budget the bands run in file order, so the same one always runs out.
     for (std::size_t i = 0; i < bands.size() && !context.stopped; ++i) run(i);
   }
+}
+
+void throwFirstChannelError(std::span<const std::uint8_t> bytes, ParsedFile& file,
+                            const TileGrid& grid) {
+  if (!file.channelError.failed()) return;
+  const std::int64_t failed = file.channelError.record();
+  std::vector<RasterJob> checks;
+  for (std::int64_t i = 0; i <= failed; ++i) {
+    for (const std::optional<ChannelRows>& plane :
+         file.records[static_cast<std::size_t>(i)].planes) {
+      if (plane) checks.push_back({i, PlaneCheck{&*plane}, nullptr});
+    }
+  }
+  PlaneBudget unused(0);
+  decodeRasters(bytes, checks, grid, unused, file.channelError);
+  file.channelError.rethrow();
+}
+
+TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const TileGrid& grid,
+                            PlaneBudget& budget) {
+  FirstError errors;
+  const std::vector<ChannelRows> planes = locateMergedPicture(reader, file, errors);
+  const auto after = static_cast<std::int64_t>(file.records.size());
+  const ByteSlice whole = reader.whole();
+  if (errors.failed() || planes.size() < 3) {
+    // Rows in front of the failure are read first, as a plane-by-plane read would.
+    std::vector<RasterJob> checks;
+    for (const ChannelRows& plane : planes) checks.push_back({after, PlaneCheck{&plane}, nullptr});
+    PlaneBudget unused(0);
+    decodeRasters(whole.bytes(), checks, grid, unused, errors);
+    errors.rethrow();
+    throw OmbrelFileError::damaged("channels");
+  }
+  TileSet pixels(grid);
+  const RasterJob job{
+      after,
+      ColorRaster{&planes[0], &planes[1], &planes[2], planes.size() >= 4 ? &planes[3] : nullptr},
+      &pixels};
+  decodeRasters(whole.bytes(), {&job, 1}, grid, budget, errors);
+  errors.rethrow();
+  return pixels;
 }
 
 }  // namespace lumatel::PSDFile

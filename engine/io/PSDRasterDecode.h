@@ -38,10 +38,16 @@ struct MaskRaster {
   std::uint8_t defaultValue = 255;
 };
 
+// One plane's rows on the canvas decoded only to find a damaged one: what a file that already
+// failed further on is checked for.
+struct PlaneCheck {
+  const ChannelRows* plane = nullptr;
+};
+
 struct RasterJob {
   std::int64_t record = 0;  // orders the job's failures; the merged picture comes after all
-  std::variant<ColorRaster, MaskRaster> source;
-  TileSet* target = nullptr;  // over the canvas grid, every tile absent
+  std::variant<ColorRaster, MaskRaster, PlaneCheck> source;
+  TileSet* target = nullptr;  // over the canvas grid, every tile absent; none for a check
 };
 
 // Decodes every job into its target. Failures go to `errors`, which keeps the first in file
@@ -51,5 +57,18 @@ struct RasterJob {
 // otherwise one after another, so that which one runs out is always the same.
 void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob> jobs,
                    const TileGrid& grid, PlaneBudget& budget, FirstError& errors);
+
+// When the channel data failed after the records, throws the first failure in file order:
+// the rows on the canvas of every plane before it are decoded first, since a damaged one among
+// them comes earlier. Returns when nothing failed.
+void throwFirstChannelError(std::span<const std::uint8_t> bytes, ParsedFile& file,
+                            const TileGrid& grid);
+
+// The merged picture of a file without layers, as one raster over the canvas: colours
+// premultiplied by the fourth channel, opaque with three. Throws what locating it throws, the
+// first damaged row, OmbrelFileError::damaged("channels") for fewer than three channels (after
+// their rows are read) and PlaneBudgetError.
+TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const TileGrid& grid,
+                            PlaneBudget& budget);
 
 }  // namespace lumatel::PSDFile
