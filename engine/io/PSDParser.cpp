@@ -57,7 +57,12 @@ void readResources(BEReader& reader, ParsedFile& file) {
     const std::int64_t size = reader.u32();
     const std::int64_t dataAt = reader.pos();
     constexpr std::uint16_t kResolutionInfo = 1005;
-    if (id == kResolutionInfo && size >= 16) file.dpi = reader.u32() / 65536.0;
+    if (id == kResolutionInfo && size >= 16) {
+      // Writers that know no resolution store 0, or 1/65536 as ImageMagick does; less than one
+      // pixel per inch describes no picture and keeps what was there.
+      const std::uint32_t fixed = reader.u32();
+      if (fixed >= 65536) file.dpi = fixed / 65536.0;
+    }
     reader.setPos(dataAt + size + (size & 1));
   }
   reader.setPos(end);
@@ -97,6 +102,33 @@ std::string readUnicodeName(BEReader& reader, std::int64_t length) {
   return fromUtf16(std::u16string_view(text).substr(first, last - first + 1));
 }
 
+// True when the JSON text nests arrays and objects at most `limit` deep (brackets inside strings
+// not counted). Parsing a record copies its values recursively as it grows, so a private block
+// nested deeper than any record this program writes is left unread rather than parsed.
+bool nestsWithin(std::span<const std::uint8_t> text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const std::uint8_t c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 // The additional information blocks up to the record's end. The stored lengths already hold any
 // padding, so no alignment is added between blocks.
 void readBlocks(BEReader& reader, Dialect dialect, LayerRecord& record, std::int64_t end) {
@@ -114,7 +146,11 @@ void readBlocks(BEReader& reader, Dialect dialect, LayerRecord& record, std::int
     } else if (dialect == Dialect::layered && key == "iOpa") {
       if (length >= 1) record.fill = reader.u8();
     } else if (dialect == Dialect::layered && key == LumatelPSD::kPrivateBlockKey) {
-      record.extra = LumatelPSD::readPrivateBlock(reader.slice(length).bytes());
+      const ByteSlice payload = reader.slice(length);
+      constexpr int kMaxBlockNesting = 512;
+      if (nestsWithin(payload.bytes(), kMaxBlockNesting)) {
+        record.extra = LumatelPSD::readPrivateBlock(payload.bytes());
+      }
     }
     reader.setPos(dataAt + length);
   }

@@ -300,7 +300,8 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
          Record deep = layer("deep");
          deep.with(privateBlock("{\"effects\":" + std::string(100000, '[') +
                                 std::string(100000, ']') + "}"));
-         // Valid otherwise, with a deep value under a key the reader does not know.
+         // Valid otherwise, with a value under a key the reader does not know nested deeper than
+         // any record this program writes: parsing it would copy it recursively.
          Record deepInside = layer("deep inside");
          std::string nested = jsonBlockText(id);
          nested.insert(1, "\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",");
@@ -314,11 +315,7 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
          for (const LumatelLayer& l : layers) {
            EXPECT_EQ(l.kind, LumatelLayerKind::pixel) << l.name;
            EXPECT_FALSE(l.isLocked) << l.name;
-           // Whether so deep a value under a key nobody reads is refused is the JSON parser's
-           // choice; either way nothing else is lost.
-           if (l.name != "deep inside") {
-             EXPECT_NE(l.id, id) << l.name;
-           }
+           EXPECT_NE(l.id, id) << l.name;
          }
        }},
       {"the mask switch comes from the block, but only with a mask",

@@ -129,6 +129,12 @@ TEST(PsdReadFileTest, ResolutionResource) {
        concat({resource(1000, {2, 'a', 'b', 0}, {1, 2, 3, 4, 5}), resource(1005, {0, 0}, dpi300)}),
        300},
       {"a later one replaces an earlier one", 150, resource(1005, {0, 0}, dpi300), 300},
+      {"0, as writers without a resolution store it, keeps what was there", 150,
+       resource(1005, {0, 0}, Bytes(16, 0)), 150},
+      {"below 1 keeps what was there", std::nullopt,
+       resource(1005, {0, 0}, concat({be32(0xFFFF), Bytes(12, 0)})), 72},
+      {"1 is taken", std::nullopt, resource(1005, {0, 0}, concat({be32(0x10000), Bytes(12, 0)})),
+       1},
       {"another signature ends the scan, keeping what was found", 200,
        concat({text("MeSa"), resource(1005, {0, 0}, dpi300)}), 200},
   };
