@@ -8,7 +8,6 @@
 // and the document it makes. Set LUMATEL_PSD_BENCH_FILE to a path to have the file written
 // there, for timing other readers (tools/interop/psd_tools_open_time.py).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -332,15 +331,6 @@ void BM_ZlibInflatePlanes(benchmark::State& state) {
   setCounters(state);
 }
 
-std::int64_t statusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  }
-  return 0;
-}
-
 // What one open adds to the resident memory at its peak, the caller's copy of the file (which
 // the reader takes over) included, beside the file and the document's tiles.
 void BM_PsdOpenPeakMemory(benchmark::State& state) {
@@ -348,19 +338,19 @@ void BM_PsdOpenPeakMemory(benchmark::State& state) {
   const ConcurrencyLimit limit(threadsOf(state));
   double peak = 0;
   for (auto _ : state) {
-    malloc_trim(0);
-    const std::int64_t before = statusKilobytes("VmRSS:");
-    std::vector<std::uint8_t> bytes = file.bytes;
-    std::ofstream("/proc/self/clear_refs") << "5";
-    auto document = LumatelPSD::read(std::move(bytes));
-    peak = static_cast<double>(statusKilobytes("VmHWM:") - before) * 1024.0;
+    std::shared_ptr<LumatelDocument> document;
+    peak = 1024.0 * 1024.0 * peakMegabytes([&] {
+             std::vector<std::uint8_t> bytes = file.bytes;
+             document = LumatelPSD::read(std::move(bytes));
+           });
     benchmark::DoNotOptimize(document.get());
   }
   const double fileBytes = static_cast<double>(file.bytes.size());
   const double documentBytes = static_cast<double>(file.documentBytes);
-  state.counters["peak_MB"] = peak / 1e6;
-  state.counters["file_MB"] = fileBytes / 1e6;
-  state.counters["document_MB"] = documentBytes / 1e6;
+  constexpr double kMiB = 1024.0 * 1024.0;
+  state.counters["peak_MiB"] = peak / kMiB;
+  state.counters["file_MiB"] = fileBytes / kMiB;
+  state.counters["document_MiB"] = documentBytes / kMiB;
   state.counters["peak_over_file_plus_document"] = peak / (fileBytes + documentBytes);
   state.counters["threads"] = static_cast<double>(threadsOf(state));
 }

@@ -288,7 +288,10 @@ ParsedFile parse(BEReader& reader, Dialect dialect) {
   if (reader.u32() == 0) return file;
   // Widened before the sign is dropped: -32768 has no 16-bit absolute value.
   const std::int64_t count = std::abs(std::int64_t{static_cast<std::int16_t>(reader.u16())});
-  file.records.reserve(static_cast<std::size_t>(count));
+  // A record takes at least 34 bytes, so a short file cannot reserve for 32,768 of them.
+  constexpr std::int64_t kSmallestRecord = 34;
+  file.records.reserve(
+      static_cast<std::size_t>(std::min(count, reader.remaining() / kSmallestRecord)));
   for (std::int64_t i = 0; i < count; ++i) file.records.push_back(readRecord(reader, dialect));
   noteChannels(reader, dialect, file);
   return file;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/LumatelLayer.h"
 #include "engine/io/BEWriter.h"
 #include "engine/io/PackBits.h"
 #include "engine/io/PrivateLayerBlock.h"
@@ -294,5 +295,20 @@ struct File {
                               static_cast<std::uint32_t>(out.count() - extraAt - 4)));
   }
 };
+
+// A tree as text: names bottom first, a group's children in brackets after its name.
+inline std::string treeShape(const std::vector<LumatelLayer>& layers) {
+  std::string out;
+  for (const LumatelLayer& l : layers) {
+    if (!out.empty()) out += ' ';
+    out += l.name;
+    if (l.isGroup()) {
+      out += '[';
+      out += treeShape(l.children);
+      out += ']';
+    }
+  }
+  return out;
+}
 
 }  // namespace lumatel::psdfixture

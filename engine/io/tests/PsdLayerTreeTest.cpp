@@ -28,21 +28,6 @@ Record folder(const std::string& name, std::uint32_t type = 1) {
   return Record::sectionRecord(type, name);
 }
 
-// The tree as text: names bottom first, a group's children in brackets after its name.
-std::string shape(const std::vector<LumatelLayer>& layers) {
-  std::string out;
-  for (const LumatelLayer& l : layers) {
-    if (!out.empty()) out += " ";
-    out += l.name;
-    if (l.isGroup()) {
-      out += '[';
-      out += shape(l.children);
-      out += ']';
-    }
-  }
-  return out;
-}
-
 TEST(PsdLayerTreeTest, SectionRecordsMakeGroups) {
   struct Case {
     std::string name;
@@ -99,7 +84,7 @@ TEST(PsdLayerTreeTest, SectionRecordsMakeGroups) {
        }(),
        "short after"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shape(open(c.records)->layers()), c.tree) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(treeShape(open(c.records)->layers()), c.tree) << c.name;
 }
 
 TEST(PsdLayerTreeTest, GroupsFromOtherWriters) {
@@ -112,7 +97,7 @@ TEST(PsdLayerTreeTest, GroupsFromOtherWriters) {
   open_.flags = 0x0A;  // hidden, with the "pixel data irrelevant" bit other writers set
   const auto document = open({divider(), hidden, layer("shown"), closed, divider(), open_});
   const auto& layers = document->layers();
-  ASSERT_EQ(shape(layers), "closed[hidden shown] open[]");
+  ASSERT_EQ(treeShape(layers), "closed[hidden shown] open[]");
   const LumatelLayer& group = layers[0];
   EXPECT_FALSE(group.isExpanded);
   EXPECT_TRUE(group.isVisible);

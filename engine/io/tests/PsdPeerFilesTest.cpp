@@ -10,29 +10,18 @@
 
 #include "engine/io/LumatelPSDReader.h"
 #include "engine/io/PSDError.h"
+#include "engine/io/tests/PsdFixture.h"
 
 namespace lumatel {
 namespace {
+
+using psdfixture::treeShape;
 
 std::vector<std::uint8_t> peerFile(const std::string& name) {
   const std::filesystem::path path = std::filesystem::path(LUMATEL_IO_TEST_DATA) / "psd" / name;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("missing " + path.string());
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string names(const std::vector<LumatelLayer>& layers) {
-  std::string out;
-  for (const LumatelLayer& l : layers) {
-    if (!out.empty()) out += ' ';
-    out += l.name;
-    if (l.isGroup()) {
-      out += '[';
-      out += names(l.children);
-      out += ']';
-    }
-  }
-  return out;
 }
 
 TEST(PsdPeerFilesTest, ImageMagickLayersRawAndPackBits) {
@@ -43,7 +32,7 @@ TEST(PsdPeerFilesTest, ImageMagickLayersRawAndPackBits) {
     EXPECT_EQ(document->height(), 30);
     EXPECT_EQ(document->dpi(), 72);  // ImageMagick stores a resolution of 0
     const auto& layers = document->layers();
-    ASSERT_EQ(names(layers), "L1 L2 L3");
+    ASSERT_EQ(treeShape(layers), "L1 L2 L3");
     for (const LumatelLayer& l : layers) EXPECT_EQ(l.blendMode, BlendMode::normal) << l.name;
     // Half-transparent red at (5, 6), premultiplied.
     EXPECT_EQ(layers[0].pixels->pixel(5, 6), (RGBA8{100, 10, 5, 128}));
@@ -89,7 +78,7 @@ TEST(PsdPeerFilesTest, ImageMagickFilesThatAreRefused) {
 TEST(PsdPeerFilesTest, ImageMagickSingleImage) {
   // ImageMagick stores one image as one layer as well as the merged picture.
   const auto document = LumatelPSD::read(peerFile("im-flat.psd"));
-  ASSERT_EQ(names(document->layers()), "L1");
+  ASSERT_EQ(treeShape(document->layers()), "L1");
   const TileSet& pixels = *document->layers()[0].pixels;
   EXPECT_EQ(pixels.pixel(0, 0), (RGBA8{255, 0, 0, 255}));
   EXPECT_EQ(pixels.pixel(7, 5)[2], 255);  // blue at the bottom
@@ -108,8 +97,8 @@ TEST(PsdPeerFilesTest, OurLayoutOpenedAndResavedByPsdTools) {
     const auto document = LumatelPSD::read(peerFile(file));
     EXPECT_EQ(document->dpi(), 150);
     const auto& layers = document->layers();
-    ASSERT_EQ(names(layers), resaved ? "Background Group[Sunlit (renamed)] Café — top"
-                                     : "Background Group[Sunlit] Café — top");
+    ASSERT_EQ(treeShape(layers), resaved ? "Background Group[Sunlit (renamed)] Café — top"
+                                         : "Background Group[Sunlit] Café — top");
     // The private blocks pass through psd-tools untouched: ids and exact values come back.
     EXPECT_EQ(layers[0].id.string(), id('1'));
     EXPECT_EQ(layers[1].id.string(), id('3'));
