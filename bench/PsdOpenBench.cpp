@@ -178,23 +178,23 @@ void BM_PsdOpen(benchmark::State& state) {
   setCounters(state);
 }
 
-// Reading the raw bytes: one copy of the whole file, split over the threads.
+// Reading the raw bytes: one copy of the whole file into new memory, split over the threads
+// (so the pages are first touched in parallel too).
 void BM_ReadRawBytes(benchmark::State& state) {
   const BenchFile& file = benchFile();
   const ConcurrencyLimit limit(threadsOf(state));
   const std::size_t size = file.bytes.size();
   constexpr std::size_t kChunk = std::size_t{1} << 22;
   for (auto _ : state) {
-    state.PauseTiming();
-    std::vector<std::uint8_t> copy;
-    copy.reserve(size);
-    state.ResumeTiming();
-    copy.resize(size);  // the pages a reader of the file must fill
+    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[size]);
     concurrentPerform((size + kChunk - 1) / kChunk, [&](std::size_t i) {
       const std::size_t at = i * kChunk;
-      std::memcpy(copy.data() + at, file.bytes.data() + at, std::min(kChunk, size - at));
+      std::memcpy(copy.get() + at, file.bytes.data() + at, std::min(kChunk, size - at));
     });
-    benchmark::DoNotOptimize(copy.data());
+    benchmark::DoNotOptimize(copy.get());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
   }
   setCounters(state);
 }
