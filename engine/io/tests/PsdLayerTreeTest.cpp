@@ -228,7 +228,7 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
            EXPECT_EQ(l.pixels->pixel(0, 0), (RGBA8{1, 2, 3, 255})) << l.name;
          }
        }},
-      {"an adjustment layer comes back editable; a spec travels whatever the kind",
+      {"an adjustment layer comes back editable; a specification travels whatever the kind",
        {with(layer("curves"), blockOf(LumatelLayerKind::adjustment,
                                       [](LumatelLayer& l) {
                                         l.adjustment = AdjustmentSpec(AdjustmentType::curves);
