@@ -151,7 +151,7 @@ void compositeStrip(const Kernels& kernels, Scratch& s, int index,
           if (accEmpty) {
             kernels.copyPlanes(s.acc, s.group, count, base.opacity);
           } else {
-            kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode);
+            kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode, false);
           }
         }
         accEmpty = false;
