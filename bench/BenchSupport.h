@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/RGBABuffer.h"
+#include "engine/core/TileSet.h"
 
 namespace lumatel::bench {
 
@@ -14,5 +16,12 @@ inline constexpr int kPhotoHeight = 4000;
 // nothing is trivially empty or uniform.
 RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
                             std::uint64_t seed = 1);
+
+inline constexpr int kSemiTransparentLayers = 20;
+
+// Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,
+// its channels rotated and its alpha varied per layer (96...223, from pixel to pixel),
+// premultiplied, so that every layer is really blended. Made once.
+const std::vector<TileSet>& semiTransparentLayers();
 
 }  // namespace lumatel::bench

@@ -4,17 +4,18 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/TileSchedule.h"
 #include "engine/document/LumatelRenderer.h"
 #include "engine/document/TileRender.h"
-#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel::LumatelRenderer {
 namespace {
 
-std::uint8_t* tileBlock() {
-  thread_local std::unique_ptr<std::uint8_t[]> block;
-  if (!block) block = std::make_unique_for_overwrite<std::uint8_t[]>(kTileBytes);
-  return block.get();
+// The plan's tiles as the whole-picture schedules render them.
+auto rowsOf(std::span<const PlanNode> plan) {
+  return [plan](int index, std::uint8_t* out, std::size_t stride, int rows) {
+    tilerender::renderRows(plan, index, 0, rows, out, stride);
+  };
 }
 
 // The plan of the document's own tree. Entries of layers that left the tree are dropped first,
@@ -64,26 +65,7 @@ struct ThumbnailSampling {
 }  // namespace
 
 RGBABuffer flatten(std::span<const PlanNode> plan, const TileGrid& grid) {
-  RGBABuffer out(grid.width(), grid.height());
-  const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
-  concurrentPerform(static_cast<std::size_t>(grid.count()), [&](std::size_t t) {
-    const int index = static_cast<int>(t);
-    const IRect r = grid.rect(index);
-    std::uint8_t* origin = out.row(static_cast<int>(r.y)) + r.x * 4;
-    const int rows = static_cast<int>(r.h);
-    if (r.w == kTileSize) {
-      tilerender::renderRows(plan, index, 0, rows, origin, stride);
-      return;
-    }
-    // A tile of the last column is cut by the canvas edge: its rows are rendered aside.
-    std::uint8_t* block = tileBlock();
-    tilerender::renderRows(plan, index, 0, rows, block, kTileRowBytes);
-    for (int row = 0; row < rows; ++row) {
-      std::memcpy(origin + row * stride, block + row * kTileRowBytes,
-                  static_cast<std::size_t>(r.w) * 4);
-    }
-  });
-  return out;
+  return tileschedule::flatten(grid, rowsOf(plan));
 }
 
 RGBABuffer flatten(const LumatelDocument& document) {
@@ -103,20 +85,7 @@ std::map<int, Image> tileImages(const LumatelDocument& document, std::span<const
   }
   if (indices.empty()) return {};
   const std::vector<PlanNode> nodes = livePlan(document);
-  std::vector<std::optional<Image>> slots(indices.size());
-  concurrentPerform(indices.size(), [&](std::size_t k) {
-    const int index = indices[k];
-    const IRect r = grid.rect(index);
-    std::uint8_t* block = tileBlock();
-    tilerender::renderRows(nodes, index, 0, static_cast<int>(r.h), block, kTileRowBytes);
-    slots[k] = Image::fromRGBA8Premultiplied(block, static_cast<int>(r.w), static_cast<int>(r.h),
-                                             kTileRowBytes);
-  });
-  std::map<int, Image> images;
-  for (std::size_t k = 0; k < indices.size(); ++k) {
-    if (slots[k]) images.insert_or_assign(indices[k], std::move(*slots[k]));
-  }
-  return images;
+  return tileschedule::images(indices, grid, rowsOf(nodes));
 }
 
 RGBA8 pixel(const LumatelDocument& document, std::int64_t x, std::int64_t y) {
