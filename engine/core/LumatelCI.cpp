@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/PixelLimits.h"
 #include "platform/dispatch/ConcurrentPerform.h"
+#include "platform/imagefx/FxFilter.h"
 
 namespace lumatel::LumatelCI {
 
@@ -38,6 +40,28 @@ RGBABuffer render(const FxImage& image, int width, int height) {
       }
     }
   });
+  return out;
+}
+
+FxImage maskImage(const std::vector<std::uint8_t>& bytes, int width, int height) {
+  checkPixelSize(width, height);
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (bytes.size() < count) {
+    throw PixelSizeError("A mask of " + std::to_string(width) + " × " + std::to_string(height) +
+                         " pixels needs " + std::to_string(count) + " bytes, not " +
+                         std::to_string(bytes.size()) + ".");
+  }
+  return FxImage::fromPixels(FxFormat::gray8, bytes.data(), width, height,
+                             static_cast<std::size_t>(width));
+}
+
+std::vector<std::uint8_t> renderMask(const FxImage& image, int width, int height) {
+  if (image.format() != FxFormat::gray8) {
+    throw FxFilterError("Only a mask renders into mask bytes.");
+  }
+  checkPixelSize(width, height);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  context().render(image, {0, 0, width, height}, out.data(), static_cast<std::size_t>(width));
   return out;
 }
 

@@ -3,25 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/StraightColor.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel::PSDFile {
 namespace {
-
-// straight[a][v] = min(255, (v x 255 + a / 2) / a), and 0 for a = 0: one look-up per channel
-// in place of an integer division.
-const std::array<std::array<std::uint8_t, 256>, 256>& straightTable() {
-  static const auto table = [] {
-    std::array<std::array<std::uint8_t, 256>, 256> t{};
-    for (int a = 1; a < 256; ++a) {
-      for (int v = 0; v < 256; ++v) {
-        t[a][v] = static_cast<std::uint8_t>(std::min(255, (v * 255 + a / 2) / a));
-      }
-    }
-    return t;
-  }();
-  return table;
-}
 
 constexpr std::int64_t kRowsPerBand = 64;
 
@@ -36,7 +22,7 @@ ChannelPlanes planes(const RGBABuffer& buffer, const IRect& rect) {
   const std::size_t area = static_cast<std::size_t>(rect.w) * static_cast<std::size_t>(rect.h);
   ChannelPlanes out;
   for (auto& plane : out) plane.assign(area, 0);
-  const auto& straight = straightTable();
+  const StraightColorTable& straight = straightColorTable();
   const auto bands = static_cast<std::size_t>((rect.h + kRowsPerBand - 1) / kRowsPerBand);
   concurrentPerform(bands, [&](std::size_t band) {
     const std::int64_t firstRow = static_cast<std::int64_t>(band) * kRowsPerBand;

@@ -7,40 +7,12 @@
 #include <utility>
 
 #include "engine/paint/MaskOutline.h"
+#include "engine/paint/SelectionCombine.h"
 #include "platform/dispatch/ParallelBands.h"
 #include "platform/graphics/BitmapContext.h"
 
 namespace lumatel {
 namespace {
-
-// Combines the existing coverage O into the fresh coverage N in place. The products are
-// rounded to nearest: (p + 127) / 255 never meets a half for a product of two bytes.
-void combine(SelectionOp op, const CoverageMask& existing, CoverageMask& fresh) {
-  const std::size_t width = static_cast<std::size_t>(fresh.width());
-  forEachBand(0, fresh.height(), kMaskRowsPerBand, [&](int first, int end) {
-    const std::size_t begin = static_cast<std::size_t>(first) * width;
-    const std::size_t stop = static_cast<std::size_t>(end) * width;
-    const std::uint8_t* o = existing.data();
-    std::uint8_t* n = fresh.data();
-    switch (op) {
-      case SelectionOp::add:
-        for (std::size_t i = begin; i < stop; ++i) n[i] = std::max(o[i], n[i]);
-        break;
-      case SelectionOp::subtract:
-        for (std::size_t i = begin; i < stop; ++i) {
-          n[i] = static_cast<std::uint8_t>((o[i] * (255u - n[i]) + 127u) / 255u);
-        }
-        break;
-      case SelectionOp::intersect:
-        for (std::size_t i = begin; i < stop; ++i) {
-          n[i] = static_cast<std::uint8_t>((o[i] * static_cast<unsigned>(n[i]) + 127u) / 255u);
-        }
-        break;
-      case SelectionOp::replace:
-        break;
-    }
-  });
-}
 
 // Rows [first, end) of the canvas that a path with this bounding box can touch, one more on
 // each side for antialiased edges.
@@ -118,11 +90,7 @@ SelectionPtr Selection::make(const Path& path, SelectionOp op, const SelectionPt
   if (!existing && (op == SelectionOp::subtract || op == SelectionOp::intersect)) return nullptr;
   CoverageMask fresh = rasterize(path, width, height, antialias);
   if (!existing || op == SelectionOp::replace) return unlessEmpty(std::move(fresh), path);
-  if (existing->width() == width && existing->height() == height) {
-    combine(op, existing->data_, fresh);
-  } else {
-    combine(op, existing->data_.resized(width, height), fresh);
-  }
+  combineCoverage(op, existing->data_, fresh.data(), fresh.data(), fresh.width(), fresh.height());
   return withTracedOutline(std::move(fresh));
 }
 

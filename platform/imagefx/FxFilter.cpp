@@ -11,6 +11,7 @@ const std::vector<FxFilterSpec>& registeredFilters() {
   static const std::vector<FxFilterSpec> filters = [] {
     std::vector<FxFilterSpec> all;
     addBlurFilters(all);
+    addColorFilters(all);
     addDirectionalBlurFilters(all);
     addMorphologyFilters(all);
     addDistortionFilters(all);
@@ -35,6 +36,8 @@ const FxValue& FxInputs::find(std::string_view key) const {
 double FxInputs::number(std::string_view key) const { return std::get<double>(find(key)); }
 
 PointF FxInputs::vector(std::string_view key) const { return std::get<PointF>(find(key)); }
+
+FxVector4 FxInputs::vector4(std::string_view key) const { return std::get<FxVector4>(find(key)); }
 
 std::optional<FxFilter> FxFilter::named(std::string_view name) {
   const auto& filters = registeredFilters();
@@ -74,8 +77,9 @@ std::size_t FxFilter::indexOf(std::string_view key) const {
 void FxFilter::setValue(std::string_view key, const FxValue& value) {
   const std::size_t index = indexOf(key);
   if (value.index() != values_[index].index()) {
+    static constexpr const char* kinds[] = {"number.", "vector.", "vector of four numbers."};
     throw FxFilterError("The input \"" + std::string(key) + "\" of " + std::string(spec_->name) +
-                        " takes a " + (values_[index].index() == 0 ? "number." : "vector."));
+                        " takes a " + kinds[values_[index].index()]);
   }
   values_[index] = value;
 }

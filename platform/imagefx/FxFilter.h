@@ -16,8 +16,17 @@ namespace lumatel {
 
 struct FxFilterSpec;
 
-// A number, or a vector such as a centre (plane coordinates, y counting up).
-using FxValue = std::variant<double, PointF>;
+// Four numbers, such as one row of a colour matrix.
+struct FxVector4 {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double w = 0;
+  friend bool operator==(const FxVector4&, const FxVector4&) = default;
+};
+
+// A number, a vector such as a centre (plane coordinates, y counting up), or four numbers.
+using FxValue = std::variant<double, PointF, FxVector4>;
 
 // A key the filter does not have, a value of the wrong kind, or an image the filter cannot
 // work on: mistakes of the calling code, reported rather than ignored.

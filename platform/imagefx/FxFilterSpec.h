@@ -21,6 +21,7 @@ class FxInputs {
       : specs_(specs), values_(values) {}
   double number(std::string_view key) const;
   PointF vector(std::string_view key) const;
+  FxVector4 vector4(std::string_view key) const;
 
  private:
   const FxValue& find(std::string_view key) const;
@@ -43,6 +44,7 @@ const std::vector<FxFilterSpec>& registeredFilters();
 
 // Each family of filters adds its own.
 void addBlurFilters(std::vector<FxFilterSpec>& filters);
+void addColorFilters(std::vector<FxFilterSpec>& filters);
 void addDirectionalBlurFilters(std::vector<FxFilterSpec>& filters);
 void addMorphologyFilters(std::vector<FxFilterSpec>& filters);
 void addDistortionFilters(std::vector<FxFilterSpec>& filters);

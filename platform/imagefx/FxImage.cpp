@@ -26,6 +26,15 @@ FxRect FxRect::intersection(const FxRect& other) const {
           static_cast<int>(y1 - y0)};
 }
 
+FxRect FxRect::unionWith(const FxRect& other) const {
+  if (isEmpty()) return other;
+  if (other.isEmpty()) return *this;
+  const std::int64_t x0 = std::min(x, other.x), y0 = std::min(y, other.y);
+  const std::int64_t x1 = std::max(maxX(), other.maxX()), y1 = std::max(maxY(), other.maxY());
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+          static_cast<int>(y1 - y0)};
+}
+
 FxImage FxImage::fromPixels(FxFormat format, const std::uint8_t* pixels, int width, int height,
                             std::size_t rowBytes) {
   auto raster = std::make_shared<FxRaster>(format, width, height);

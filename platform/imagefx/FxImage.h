@@ -26,6 +26,8 @@ struct FxRect {
   std::int64_t maxY() const { return std::int64_t{y} + height; }
   // The common part; an empty rectangle when the two do not meet.
   FxRect intersection(const FxRect& other) const;
+  // The smallest rectangle holding both; an empty one adds nothing.
+  FxRect unionWith(const FxRect& other) const;
   bool contains(const FxRect& other) const {
     return other.x >= x && other.y >= y && other.maxX() <= maxX() && other.maxY() <= maxY();
   }

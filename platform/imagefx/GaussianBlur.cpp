@@ -135,6 +135,14 @@ void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
 
 }  // namespace
 
+int gaussianBlurReach(double sigma) {
+  sigma = fx::saneValue(sigma, 0, kMaxGaussianSigma, 0);
+  if (sigma <= 0) return 0;
+  if (sigma <= kDirectSigmaLimit) return fx::openCvGaussianRadius(sigma);
+  const std::array<int, 3> radii = cascadeRadii(sigma);
+  return radii[0] + radii[1] + radii[2];
+}
+
 FxImage gaussianBlur(const FxImage& image, double sigma) {
   const FxPlane in = image.plane();
   sigma = fx::saneValue(sigma, 0, kMaxGaussianSigma, 0);

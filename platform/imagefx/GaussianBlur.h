@@ -14,4 +14,9 @@ inline constexpr double kMaxGaussianSigma = 1000;
 // Sigma 0 or less (or NaN) leaves the pixels unchanged.
 FxImage gaussianBlur(const FxImage& image, double sigma);
 
+// How many pixels beyond its input's visible pixels the blur of that sigma can reach: past it
+// the blur of a transparent surrounding stays exactly 0. Callers that blur only a region use it
+// to know how far to look.
+int gaussianBlurReach(double sigma);
+
 }  // namespace lumatel

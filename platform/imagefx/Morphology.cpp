@@ -116,6 +116,12 @@ FxImage morphology(const FxImage& image, double radius) {
 
 }  // namespace
 
+int morphologyReach(double radius) {
+  const std::vector<int> spans =
+      fx::discHalfWidths(fx::saneValue(radius, 0, kMaxMorphologyRadius, 0));
+  return spans.size() < 2 ? 0 : static_cast<int>(spans.size()) - 1;
+}
+
 FxImage morphologyMaximum(const FxImage& image, double radius) {
   return morphology<Larger>(image, radius);
 }

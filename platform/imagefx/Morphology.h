@@ -15,4 +15,8 @@ inline constexpr double kMaxMorphologyRadius = 400;
 FxImage morphologyMaximum(const FxImage& image, double radius);
 FxImage morphologyMinimum(const FxImage& image, double radius);
 
+// How many pixels beyond a pixel the disc of that radius reaches: the whole part of the radius
+// as computed (0 below 1).
+int morphologyReach(double radius);
+
 }  // namespace lumatel

@@ -22,11 +22,15 @@ bool isEmpty(const FxRaster& raster) { return raster.width() == 0 || raster.heig
 
 }  // namespace
 
+int openCvGaussianRadius(double sigma) { return (cvRound(sigma * 3 * 2 + 1) | 1) / 2; }
+
 void openCvGaussian(const FxPlane& in, FxRaster& out, double sigma) {
   if (isEmpty(out)) return;
   const cv::Mat source = matOver(*in.raster);
   cv::Mat destination = matOver(out);
-  cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, borderOf(in));
+  // The size OpenCV would pick for bytes, given explicitly so that the reach is known.
+  const int side = 2 * openCvGaussianRadius(sigma) + 1;
+  cv::GaussianBlur(source, destination, cv::Size(side, side), sigma, sigma, borderOf(in));
 }
 
 void openCvBoxMean(const FxPlane& in, FxRaster& out, int radius) {

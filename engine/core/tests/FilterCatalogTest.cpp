@@ -7,6 +7,7 @@
 
 #include "engine/core/FilterCatalog.h"
 #include "engine/core/LumatelCI.h"
+#include "engine/core/PixelLimits.h"
 #include "engine/core/SeededRandom.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -330,6 +331,24 @@ TEST(LumatelCITest, RenderingCapsColourAtAlphaAndImagesAreCopies) {
   EXPECT_EQ(&LumatelCI::context(), &LumatelCI::context());
   EXPECT_EQ(LumatelCI::context().options(),
             (FxContextOptions{ColorSpace::sRGB, ColorSpace::sRGB, false}));
+}
+
+// Masks pass as their bytes: every value, edges extended and cropped back as the mask pass does,
+// comes out as it went in, and a render beyond the mask is 0 there.
+TEST(LumatelCITest, MasksPassWithoutConversion) {
+  std::vector<std::uint8_t> mask(16 * 16);
+  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<std::uint8_t>(255 - i);
+  const FxImage image = LumatelCI::maskImage(mask, 16, 16);
+  EXPECT_EQ(image.format(), FxFormat::gray8);
+  EXPECT_EQ(LumatelCI::renderMask(image.clampedToExtent().cropped({0, 0, 16, 16}), 16, 16), mask);
+
+  const std::vector<std::uint8_t> column{7, 9};
+  EXPECT_EQ(LumatelCI::renderMask(LumatelCI::maskImage(column, 1, 2), 2, 3),
+            (std::vector<std::uint8_t>{0, 0, 7, 0, 9, 0}));
+
+  EXPECT_THROW(LumatelCI::maskImage(column, 2, 2), PixelSizeError);
+  EXPECT_THROW(LumatelCI::maskImage(column, -1, 2), PixelSizeError);
+  EXPECT_THROW(LumatelCI::renderMask(LumatelCI::image(RGBABuffer(2, 2)), 2, 2), FxFilterError);
 }
 
 }  // namespace

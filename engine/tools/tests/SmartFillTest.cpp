@@ -11,21 +11,16 @@
 
 #include "engine/core/SeededRandom.h"
 #include "engine/tools/SmartFill.h"
+#include "engine/tools/tests/ToolPictures.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
 namespace {
 
 using Mask = std::vector<std::uint8_t>;
-using Painter = std::function<RGBA8(int x, int y)>;
-
-RGBABuffer picture(int width, int height, const Painter& paint) {
-  RGBABuffer buffer(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) std::memcpy(buffer.row(y) + x * 4, paint(x, y).data(), 4);
-  }
-  return buffer;
-}
+using testing::Painter;
+using testing::picture;
+using testing::rectangleMask;
 
 // Opaque noise: every patch differs, so a fill has to search.
 RGBABuffer noise(int width, int height, std::uint64_t seed) {
@@ -35,15 +30,6 @@ RGBABuffer noise(int width, int height, std::uint64_t seed) {
     return RGBA8{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                  static_cast<std::uint8_t>(v >> 16), 255};
   });
-}
-
-// The rectangle [x0, x0 + w) x [y0, y0 + h) at `value`, everything else 0.
-Mask rectangleMask(int width, int height, int x0, int y0, int w, int h, std::uint8_t value = 255) {
-  Mask mask(static_cast<std::size_t>(width) * height, 0);
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) mask[static_cast<std::size_t>(y) * width + x] = value;
-  }
-  return mask;
 }
 
 // Mean absolute difference per channel over the pixels whose mask byte is 128 or more.

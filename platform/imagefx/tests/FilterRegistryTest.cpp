@@ -41,6 +41,8 @@ TEST(FilterRegistryTest, FiltersByPublishedNameWithTheirInputs) {
       {"CIVignette", {"inputIntensity", "inputRadius"}},
       {"CIMorphologyMaximum", {"inputRadius"}},
       {"CIMorphologyMinimum", {"inputRadius"}},
+      {"CIColorMatrix",
+       {"inputRVector", "inputGVector", "inputBVector", "inputAVector", "inputBiasVector"}},
   };
   for (const Case& c : cases) {
     const std::optional<FxFilter> filter = FxFilter::named(c.name);

@@ -104,5 +104,21 @@ TEST(FxImageTest, RectIntersection) {
   }
 }
 
+TEST(FxImageTest, RectUnion) {
+  struct Case {
+    FxRect a, b, expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 10, 10}, {0, 0, 15, 15}},
+      {{-5, 3, 2, 2}, {4, -1, 1, 1}, {-5, -1, 10, 6}},
+      {{}, {4, 4, 2, 2}, {4, 4, 2, 2}},
+      {{7, 7, 0, 5}, {1, 1, 1, 1}, {1, 1, 1, 1}},  // an empty rectangle adds nothing
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a.unionWith(c.b), c.expected) << c.a.x << "," << c.b.x;
+    EXPECT_EQ(c.b.unionWith(c.a), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace lumatel

@@ -116,5 +116,31 @@ TEST(GaussianBlurTest, NoDeviationChangesNothing) {
   }
 }
 
+// Callers that blur a region rely on nothing lying beyond the reach: an opaque block, the
+// largest input there is, blurs to exactly 0 past it, on both kernels.
+TEST(GaussianBlurTest, NothingLiesBeyondTheReach) {
+  for (const double sigma : {0.155, 1.0, 4.0, 12.0, 12.5, 50.0}) {
+    const int reach = gaussianBlurReach(sigma);
+    ASSERT_GT(reach, 0) << sigma;
+    const int margin = reach + 3, side = 2 * margin + 20;
+    const Pixels block = makePixels(FxFormat::gray8, side, side, [&](int x, int y, int) {
+      return x >= margin && x < side - margin && y >= margin && y < side - margin ? 255 : 0;
+    });
+    const Pixels blurred = rendered(gaussianBlur(block.image(), sigma));
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const int outside =
+            std::max({margin - x, x - (side - margin - 1), margin - y, y - (side - margin - 1)});
+        if (outside > reach) {
+          ASSERT_EQ(blurred.at(x, y, 0), 0) << sigma << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(gaussianBlurReach(0), 0);
+  EXPECT_EQ(gaussianBlurReach(std::nan("")), 0);
+  EXPECT_EQ(gaussianBlurReach(1e12), gaussianBlurReach(kMaxGaussianSigma));
+}
+
 }  // namespace
 }  // namespace lumatel

@@ -1,0 +1,333 @@
+// The one application model of the process: the open pictures, the current tool and every
+// tool's settings, the paint colours, the window's modal state (sheet, alert, busy message,
+// live preview, running transform) and the preferences. Views read it, learn of changes through
+// its signals and change it only through its operations; every undoable edit of the current
+// picture runs through its command funnel. Main thread only.
+//
+// The class is declared here in groups, each defined in a file of its own: construction and
+// the shared model (LumatelModel.cpp), the published state and its reactions
+// (LumatelModelState.cpp), the command funnel (LumatelModelFunnel.cpp) and the tool-setting
+// stores (LumatelModelStores.cpp). Further operations join as groups of their own.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/model/AlertInfo.h"
+#include "app/model/CanvasView.h"
+#include "app/model/DocSession.h"
+#include "app/model/LivePreview.h"
+#include "app/model/Panels.h"
+#include "app/model/Prefs.h"
+#include "app/model/Sheet.h"
+#include "app/model/Tool.h"
+#include "engine/core/OmbrelColor.h"
+#include "engine/document/LumatelDocument.h"
+#include "engine/document/ShapeSpec.h"
+#include "engine/document/TextSpec.h"
+#include "engine/paint/BrushSettings.h"
+#include "engine/paint/GradientKind.h"
+#include "engine/paint/SelectionOp.h"
+#include "engine/tools/RetouchSettings.h"
+#include "engine/tools/TransformMode.h"
+#include "platform/foundation/Uuid.h"
+#include "platform/graphics/Geometry.h"
+
+namespace lumatel {
+
+// The open free, perspective or warp transform of one layer or mask, shared with the canvas.
+class TransformSession;
+
+// From a painted point to the clone source, in whole pixels.
+struct CloneOffset {
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  friend bool operator==(const CloneOffset&, const CloneOffset&) = default;
+};
+
+// The raster a pixel-writing operation may write: the layer's mask or its pixels.
+struct PixelTarget {
+  Uuid layer;
+  bool isMask = false;
+  friend bool operator==(const PixelTarget&, const PixelTarget&) = default;
+};
+
+class LumatelModel : public QObject {
+  Q_OBJECT
+
+ public:
+  using Sessions = std::vector<DocSessionPtr>;
+  // Brush settings of the painting tools by tool identifier.
+  using Brushes = std::map<std::string, BrushSettings>;
+  // Settings of the retouch brushes by kind identifier.
+  using RetouchTable = std::map<std::string, RetouchSettings>;
+  using DocumentEdit = std::function<bool(LumatelDocument&)>;
+  using LayerEdit = std::function<void(LumatelLayer&)>;
+
+  // ---- Construction and the shared model (LumatelModel.cpp) ----
+
+  // Every field at its starting value, the preferences read from the settings store, the
+  // default brushes and retouch settings in place; then, when asked, the stored tool settings
+  // and tool (through the tool's setter, so its reaction runs when the tool differs).
+  explicit LumatelModel(bool loadStores = true, QObject* parent = nullptr);
+  ~LumatelModel() override;
+
+  // The running model, or none once it is gone: the reference never keeps it alive.
+  static LumatelModel* shared();
+  static void setShared(LumatelModel* model);
+
+  // ---- Published state (LumatelModelState.cpp) ----
+  //
+  // A setter stores the value, runs the field's reaction (currentID, tool, editMask and prefs
+  // have one), then emits changed() and the field's own signal where it has one, whether or not
+  // the value changed; so every value is current when a signal fires. An update…() changes a
+  // record or dictionary in place and announces once. cursorInfo emits only its own signal, so
+  // pointer motion does not sync every view.
+
+  const Sessions& sessions() const { return sessions_; }
+  void setSessions(Sessions sessions);
+  void updateSessions(const std::function<void(Sessions&)>& edit);
+
+  // Changing it shows the named session in the canvas (or clears the canvas) and ticks.
+  const std::optional<Uuid>& currentID() const { return currentID_; }
+  void setCurrentID(std::optional<Uuid> id);
+
+  // Changing it leaves the crop rectangle behind when leaving the crop tool, tells the canvas,
+  // shows the tool's tip on the status line and writes the tool settings.
+  Tool tool() const { return tool_; }
+  void setTool(Tool tool);
+
+  const OmbrelColor& primary() const { return primary_; }
+  void setPrimary(OmbrelColor color);
+  const OmbrelColor& secondary() const { return secondary_; }
+  void setSecondary(OmbrelColor color);
+
+  // Pixel operations work on the active layer's mask; every assignment redraws the overlay.
+  bool editMask() const { return editMask_; }
+  void setEditMask(bool on);
+
+  const Brushes& brushes() const { return brushes_; }
+  void setBrushes(Brushes brushes);
+  void updateBrushes(const std::function<void(Brushes&)>& edit);
+  const RetouchTable& retouch() const { return retouch_; }
+  void setRetouch(RetouchTable retouch);
+  void updateRetouch(const std::function<void(RetouchTable&)>& edit);
+
+  double wandTolerance() const { return wandTolerance_; }
+  void setWandTolerance(double tolerance);
+  bool wandContiguous() const { return wandContiguous_; }
+  void setWandContiguous(bool contiguous);
+  bool sampleAllLayers() const { return sampleAllLayers_; }
+  void setSampleAllLayers(bool all);
+  SelectionOp selectionMode() const { return selectionMode_; }
+  void setSelectionMode(SelectionOp mode);
+  GradientKind gradientKind() const { return gradientKind_; }
+  void setGradientKind(GradientKind kind);
+
+  // Templates of new shape and text layers.
+  const ShapeSpec& shapeSpec() const { return shapeSpec_; }
+  void setShapeSpec(ShapeSpec spec);
+  void updateShapeSpec(const std::function<void(ShapeSpec&)>& edit);
+  const TextSpec& textSpec() const { return textSpec_; }
+  void setTextSpec(TextSpec spec);
+  void updateTextSpec(const std::function<void(TextSpec&)>& edit);
+
+  double redEyeSize() const { return redEyeSize_; }
+  void setRedEyeSize(double size);
+  double quickSize() const { return quickSize_; }
+  void setQuickSize(double size);
+  double bucketTolerance() const { return bucketTolerance_; }
+  void setBucketTolerance(double tolerance);
+
+  const std::optional<Sheet>& sheet() const { return sheet_; }
+  void setSheet(std::optional<Sheet> sheet);
+
+  const std::shared_ptr<TransformSession>& transform() const { return transform_; }
+  void setTransform(std::shared_ptr<TransformSession> transform);
+  TransformMode transformMode() const { return transformMode_; }
+  void setTransformMode(TransformMode mode);
+
+  // The crop tool's rectangle in picture pixels.
+  const std::optional<RectF>& cropRect() const { return cropRect_; }
+  void setCropRect(std::optional<RectF> rect);
+
+  // The redraw counter: a change signal, never a quantity. It only ever grows by one.
+  std::int64_t tick() const { return tick_; }
+  void incrementTick();
+
+  const std::string& status() const { return status_; }
+  void setStatus(std::string status);
+  // The alert the window presents; a new one replaces a pending one.
+  const std::optional<AlertInfo>& alert() const { return alert_; }
+  void setAlert(std::optional<AlertInfo> alert);
+  // Shown over the window while long work runs.
+  const std::optional<std::string>& busy() const { return busy_; }
+  void setBusy(std::optional<std::string> message);
+  const std::optional<LivePreview>& preview() const { return preview_; }
+  void setPreview(std::optional<LivePreview> preview);
+  void updatePreview(const std::function<void(std::optional<LivePreview>&)>& edit);
+
+  // Every assignment or in-place change saves the preferences and redraws the checkerboard.
+  const Prefs& prefs() const { return prefs_; }
+  void setPrefs(Prefs prefs);
+  void updatePrefs(const std::function<void(Prefs&)>& edit);
+
+  // The pointer's picture position as the status bar shows it.
+  const std::string& cursorInfo() const { return cursorInfo_; }
+  void setCursorInfo(std::string text);
+
+  // Not announced: the clone and heal source chosen by an Alt-click, and the offset of the
+  // strokes from it.
+  const std::optional<PointF>& cloneSource() const { return cloneSource_; }
+  void setCloneSource(std::optional<PointF> point) { cloneSource_ = point; }
+  const std::optional<CloneOffset>& cloneOffset() const { return cloneOffset_; }
+  void setCloneOffset(std::optional<CloneOffset> offset) { cloneOffset_ = offset; }
+
+  // The session named by currentID, its document and that document's active layer; none when
+  // no session is current.
+  DocSessionPtr current() const;
+  std::shared_ptr<LumatelDocument> doc() const;
+  std::optional<LumatelLayer> activeLayer() const;
+
+  // ---- The command funnel (LumatelModelFunnel.cpp) ----
+  //
+  // After every run with a picture open, committed or not, the canvas refreshes and tick grows
+  // by one. A body that throws never reaches the event loop: the document goes back to its last
+  // commit, nothing is committed, and an alert titled with the step name tells why.
+
+  // Runs the body on the current document and, when it answers true, commits the named step
+  // (merged into the previous one under the coalescing key when one is given). Without a
+  // current session: false at once, nothing else.
+  bool act(const std::string& name, const std::optional<std::string>& coalesce,
+           const DocumentEdit& body);
+  bool act(const std::string& name, const DocumentEdit& body) {
+    return act(name, std::nullopt, body);
+  }
+  // Changes one layer record in place (its version stays), marks every tile dirty and always
+  // commits the step; with `coalesce`, repeats on the same layer within the history's window
+  // merge (the key is the name followed by the layer's identifier). Nothing without a session.
+  void setLayer(const Uuid& id, const std::string& name, bool coalesce, const LayerEdit& change);
+  void setLayer(const Uuid& id, const std::string& name, const LayerEdit& change) {
+    setLayer(id, name, true, change);
+  }
+  // Which raster pixel operations may write, the lock tested first, then the mask being edited,
+  // then the kind; none says why on the status line unless `quiet`.
+  std::optional<PixelTarget> pixelTarget(bool quiet = false);
+  // Redraws and announces without a step; `all` marks every tile of the current picture dirty.
+  void refresh(bool all = false);
+  // Raises an alert.
+  void show(const std::string& title, const std::string& message);
+
+  // ---- Tool-setting stores (LumatelModelStores.cpp) ----
+
+  static inline const QString kBrushesKey = QStringLiteral("qaro.lt.brushes");
+  static inline const QString kRetouchKey = QStringLiteral("qaro.lt.retouch");
+  static inline const QString kToolKey = QStringLiteral("qaro.lt.tool");
+
+  // "Smudge" for smudge, "Soft Eraser" at size 60 for the eraser, "Soft Round" at size 40 for
+  // every other tool.
+  static BrushSettings defaultBrush(Tool tool);
+  static RetouchSettings defaultRetouch(RetouchKind kind);
+  // Merges the stored brush and retouch settings over the current ones by key (unreadable data
+  // is ignored as a whole) and restores the stored tool.
+  void loadToolSettings();
+  // Writes the brush settings, the retouch settings and the tool; a dictionary that cannot be
+  // encoded is left as stored.
+  void saveToolSettings();
+
+  // ---- Seams: the canvas, the system panels and the autosave timer ----
+
+  // Held weakly: a canvas that is gone reads as none, and every call to it is skipped.
+  std::shared_ptr<CanvasView> canvas() const { return canvas_.lock(); }
+  void setCanvas(const std::shared_ptr<CanvasView>& canvas) { canvas_ = canvas; }
+  // None until the window installs them; without panels every panel reads as cancelled.
+  const std::shared_ptr<Panels>& panels() const { return panels_; }
+  void setPanels(std::shared_ptr<Panels> panels) { panels_ = std::move(panels); }
+  QTimer* autosaveTimer() const { return autosaveTimer_.get(); }
+  void setAutosaveTimer(std::unique_ptr<QTimer> timer) { autosaveTimer_ = std::move(timer); }
+
+ Q_SIGNALS:
+  // Any published field was assigned or the model ticked.
+  void changed();
+  // The field's own signals.
+  void currentChanged();
+  void currentToolChanged();
+  void statusChanged();
+  void alertChanged();
+  void sheetChanged();
+  void busyChanged();
+  void previewChanged();
+  void transformChanged();
+  void cursorInfoChanged();
+
+ private:
+  using Signal = void (LumatelModel::*)();
+
+  // Stores, then announces.
+  template <class T>
+  void publish(T& field, T value, Signal own = nullptr) {
+    field = std::move(value);
+    announce(own);
+  }
+  template <class T, class Edit>
+  void publishEdit(T& field, const Edit& edit, Signal own = nullptr) {
+    edit(field);
+    announce(own);
+  }
+  void announce(Signal own);
+
+  // The reactions of currentID and tool.
+  void canvasShowCurrent();
+  void toolChanged(Tool from);
+  void prefsAssigned();
+
+  // The end of every funnel run: the canvas refreshes and tick grows by one.
+  void refreshAndTick();
+  // Runs the document work of a funnel step; when it throws, the document goes back to its last
+  // commit and an alert titled with the step name says why. False when it threw.
+  bool guarded(const std::string& step, LumatelDocument& doc, const std::function<void()>& work);
+
+  Sessions sessions_;
+  std::optional<Uuid> currentID_;
+  Tool tool_ = Tool::move;
+  OmbrelColor primary_{0.08, 0.08, 0.1, 1};
+  OmbrelColor secondary_ = OmbrelColor::white;
+  bool editMask_ = false;
+  Brushes brushes_;
+  RetouchTable retouch_;
+  double wandTolerance_ = 32;
+  bool wandContiguous_ = true;
+  bool sampleAllLayers_ = true;
+  SelectionOp selectionMode_ = SelectionOp::replace;
+  GradientKind gradientKind_ = GradientKind::linear;
+  ShapeSpec shapeSpec_{ShapeKind::roundedRectangle};
+  TextSpec textSpec_{"Your text here"};
+  double redEyeSize_ = 28;
+  double quickSize_ = 30;
+  double bucketTolerance_ = 32;
+  std::optional<Sheet> sheet_;
+  std::shared_ptr<TransformSession> transform_;
+  TransformMode transformMode_ = TransformMode::free;
+  std::optional<RectF> cropRect_;
+  std::int64_t tick_ = 0;
+  std::string status_;
+  std::optional<AlertInfo> alert_;
+  std::optional<std::string> busy_;
+  std::optional<LivePreview> preview_;
+  Prefs prefs_ = Prefs::load();
+  std::string cursorInfo_;
+  std::optional<PointF> cloneSource_;
+  std::optional<CloneOffset> cloneOffset_;
+  std::weak_ptr<CanvasView> canvas_;
+  std::unique_ptr<QTimer> autosaveTimer_;
+  std::shared_ptr<Panels> panels_;
+};
+
+}  // namespace lumatel

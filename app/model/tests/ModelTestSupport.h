@@ -1,0 +1,84 @@
+// What the model's tests share: a settings file of each test's own, the keys the store
+// announces, and a model with a canvas, panels and open pictures.
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/model/LumatelModel.h"
+#include "app/model/tests/RecordingCanvasView.h"
+#include "app/model/tests/ScriptedPanels.h"
+#include "engine/document/tests/DocumentTestSupport.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace lumatel {
+
+// Points the process's settings store at a fresh file for the life of the object.
+class FreshSettings {
+ public:
+  FreshSettings() { UserDefaults::useFile(folder_.filePath("Lumatel.conf")); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// The keys the process's store announces from now on, in order.
+struct WrittenKeys {
+  WrittenKeys() {
+    QObject::connect(&UserDefaults::standard(), &UserDefaults::changed,
+                     [this](const QString& key) { keys.push_back(key.toStdString()); });
+  }
+  std::vector<std::string> keys;
+};
+
+// How often a model announced, in total and by field.
+struct Announcements {
+  explicit Announcements(LumatelModel& model) {
+    count(model, &LumatelModel::changed, changed);
+    count(model, &LumatelModel::statusChanged, status);
+    count(model, &LumatelModel::currentChanged, current);
+    count(model, &LumatelModel::currentToolChanged, tool);
+    count(model, &LumatelModel::cursorInfoChanged, cursorInfo);
+  }
+  int changed = 0, status = 0, current = 0, tool = 0, cursorInfo = 0;
+
+ private:
+  static void count(LumatelModel& model, void (LumatelModel::*signal)(), int& counter) {
+    QObject::connect(&model, signal, [&counter] { ++counter; });
+  }
+};
+
+// A model built without its stores, a recording canvas and scripted panels attached, and a
+// clock every document opened here reads.
+struct ModelFixture {
+  FreshSettings settings;
+  FakeClock clock;
+  LumatelModel model{false};
+  std::shared_ptr<RecordingCanvasView> canvas = std::make_shared<RecordingCanvasView>();
+  std::shared_ptr<ScriptedPanels> panels = std::make_shared<ScriptedPanels>();
+
+  ModelFixture() {
+    model.setCanvas(canvas);
+    model.setPanels(panels);
+  }
+
+  // A new picture of the size, appended to the sessions (not made current).
+  DocSessionPtr addSession(const std::string& name, int width = 512, int height = 512) {
+    auto document = std::make_shared<LumatelDocument>(width, height, 72, OmbrelColor::white);
+    document->setClock(clock.clock());
+    auto session = std::make_shared<DocSession>(document, name, std::nullopt);
+    model.updateSessions([&](LumatelModel::Sessions& sessions) { sessions.push_back(session); });
+    return session;
+  }
+  // The same, and shown, with the canvas's calls so far forgotten.
+  DocSessionPtr openSession(const std::string& name, int width = 512, int height = 512) {
+    DocSessionPtr session = addSession(name, width, height);
+    model.setCurrentID(session->id());
+    canvas->take();
+    return session;
+  }
+};
+
+}  // namespace lumatel
