@@ -238,6 +238,60 @@ TEST(RenderPlanTest, AnEffectRasterIsNotFoundAgainAfterARevertedPreview) {
   EXPECT_NE(LumatelRenderer::effectKey(*document.layer(id), TileGrid(301, 200)), effectKey());
 }
 
+// A crisp black shadow 8 pixels to the right of a square at x, over white.
+struct ShadowedSquare {
+  LumatelDocument document{300, 200, 72, OmbrelColor{1, 1, 1, 1}};
+  Uuid id = document.addPixelLayer();
+
+  ShadowedSquare() {
+    document.update(id, true, [](LumatelLayer& layer) {
+      layer.effects.shadowOn = true;
+      layer.effects.shadowBlur = 0;
+      layer.effects.shadowAngle = 180;
+      layer.effects.shadowOpacity = 1;
+    });
+    document.commit("Drop Shadow");
+  }
+  void paint(int x, bool bump) {
+    document.update(id, bump, [&](LumatelLayer& layer) {
+      layer.pixels = paintedRaster(document.grid(), {x, 40, 40, 40}, {0, 0, 255, 255});
+    });
+  }
+  bool shadowAt(int x) const { return LumatelRenderer::pixel(document, x, 60)[0] < 40; }
+};
+
+TEST(RenderPlanTest, ReappliedPreviewsRenderTheEffectsOfTheirOwnPixels) {
+  ShadowedSquare square;
+  square.paint(40, true);  // the preview
+  EXPECT_TRUE(square.shadowAt(84));
+  square.document.revertToLastCommit();
+  square.paint(140, true);  // applied again at the same version
+  EXPECT_FALSE(square.shadowAt(84));
+  EXPECT_TRUE(square.shadowAt(184));
+}
+
+TEST(RenderPlanTest, EffectsFollowPixelsWhenTheVersionRises) {
+  ShadowedSquare square;
+  square.paint(40, true);
+  const auto under = [&] {
+    const LumatelDocument& d = square.document;
+    return LumatelRenderer::plan(d.layers(), d.grid(), d.cache()).back().under;
+  };
+  const RenderCache::Raster shadow = under();
+  ASSERT_TRUE(shadow);
+  square.paint(140, false);  // a stroke point: the shadow stays where it was
+  EXPECT_EQ(under(), shadow);
+  EXPECT_TRUE(square.shadowAt(84));
+  square.paint(140, true);  // the stroke's end
+  EXPECT_NE(under(), shadow);
+  EXPECT_TRUE(square.shadowAt(184));
+
+  // Fill opacity 0 leaves the shadow in full.
+  square.document.update(square.id, false, [](LumatelLayer& layer) { layer.fillOpacity = 0; });
+  EXPECT_EQ(LumatelRenderer::pixel(square.document, 144, 60), (RGBA8{255, 255, 255, 255}));
+  EXPECT_EQ(LumatelRenderer::pixel(square.document, 184, 60), (RGBA8{0, 0, 0, 255}));
+}
+
 TEST(RenderPlanTest, PlansOfACapturedStateMayBeRenderedOnManyThreadsAtOnce) {
   LumatelDocument document(600, 300);
   const TileGrid& grid = document.grid();
