@@ -30,6 +30,12 @@ float weightAt(float alpha, float opacity, const std::uint8_t* mask, int p) {
   return opacity;
 }
 
+// The straight colour, at most 1. Dividing by an alpha of exactly 1 changes nothing, so opaque
+// pixels, the common case, skip the divisions.
+inline float straightOf(float c, float a, bool opaque) {
+  return std::min(opaque ? c : c / a, 1.0f);
+}
+
 // Normal mode: every step of a pixel in one pass.
 template <class Kernel, bool Masked>
 void adjustNormal(Planes s, const Kernel& kernel, float opacity, const std::uint8_t* mask,
@@ -38,9 +44,10 @@ void adjustNormal(Planes s, const Kernel& kernel, float opacity, const std::uint
     const float a = s.a[p];
     const float w = weightAt<Masked>(a, opacity, mask, p);
     if (!(w > 0)) continue;
-    const float cr = std::min(s.r[p] / a, 1.0f);
-    const float cg = std::min(s.g[p] / a, 1.0f);
-    const float cb = std::min(s.b[p] / a, 1.0f);
+    const bool opaque = a == 1.0f;
+    const float cr = straightOf(s.r[p], a, opaque);
+    const float cg = straightOf(s.g[p], a, opaque);
+    const float cb = straightOf(s.b[p], a, opaque);
     float ar = cr, ag = cg, ab = cb;
     kernel(ar, ag, ab);
     s.r[p] = (cr + (ar - cr) * w) * a;
@@ -65,9 +72,10 @@ void adjustedColours(Planes s, const Kernel& kernel, float opacity, const std::u
       for (int k = 0; k < 3; ++k) c[k * kStripPixels + p] = x[k * kStripPixels + p] = 0;
       continue;
     }
-    float cr = std::min(s.r[p] / a, 1.0f);
-    float cg = std::min(s.g[p] / a, 1.0f);
-    float cb = std::min(s.b[p] / a, 1.0f);
+    const bool opaque = a == 1.0f;
+    float cr = straightOf(s.r[p], a, opaque);
+    float cg = straightOf(s.g[p], a, opaque);
+    float cb = straightOf(s.b[p], a, opaque);
     c[p] = cr;
     c[kStripPixels + p] = cg;
     c[2 * kStripPixels + p] = cb;
