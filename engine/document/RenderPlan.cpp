@@ -121,8 +121,8 @@ std::string specKeyOfJson(const Json& json) {
 }
 
 std::string effectKey(const LumatelLayer& layer, const TileGrid& grid) {
-  std::string key =
-      joined(std::to_string(layer.versionStamp), "-", canvasSize(grid), "-", specKey(layer.effects));
+  std::string key = joined(std::to_string(layer.versionStamp), "-", canvasSize(grid), "-",
+                           specKey(layer.effects));
   if (layer.isVector()) {
     key.append(joined(specKey(layer.text), specKey(layer.shape), specKey(layer.fill)));
   }
