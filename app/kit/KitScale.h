@@ -1,0 +1,35 @@
+// The interface scale: measures of the kit are given in points and drawn at points x scale
+// device pixels. The scale belongs to the nearest zoom host; content reads it while it is
+// built, so a zoom change rebuilds content instead of transforming it.
+#pragma once
+
+class QWidget;
+
+namespace lumatel::Kit {
+
+// The scale content being built now reads: that of the innermost ScaleScope, else 1.0.
+double scale();
+
+// Points at the current building scale.
+inline double pt(double points) { return points * scale(); }
+
+// Sets the building scale for its lifetime; scopes nest.
+class ScaleScope {
+ public:
+  explicit ScaleScope(double scale);
+  ~ScaleScope();
+  ScaleScope(const ScaleScope&) = delete;
+  ScaleScope& operator=(const ScaleScope&) = delete;
+
+ private:
+  double previous_;
+};
+
+// The factor of the nearest zoom host around `widget` (itself included), or 1.0 without one.
+// Content added after its host was built reads it through ScaleScope(scaleOf(parent)).
+double scaleOf(const QWidget* widget);
+
+// Makes `host` the zoom host of everything inside it, at `scale`.
+void setHostScale(QWidget* host, double scale);
+
+}  // namespace lumatel::Kit
