@@ -12,7 +12,8 @@
 
 namespace lumatel::generated {
 
-// The content of a text, fill or shape layer that holds its settings, over the grid.
+// The content of a text, fill or shape layer that holds its settings, over the grid; an empty
+// raster for any other layer.
 TileSet content(const LumatelLayer& layer, const TileGrid& grid);
 
 // The effects drawn beneath a content raster; nothing when there is nothing to draw.

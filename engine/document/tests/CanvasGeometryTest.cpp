@@ -359,6 +359,41 @@ TEST(CanvasGeometryTest, TurnsAndFlipsRasterizeVectorLayersFirst) {
   }
 }
 
+// The shape's pixels and shadow are rasterized as they were and then turned exactly, so the
+// turned picture is the old one turned (to the rounding of the rasterized bytes).
+TEST(CanvasGeometryTest, AShapeWithAShadowKeepsItThroughATurn) {
+  LumatelDocument document(300, 200, 72, OmbrelColor{1, 1, 1, 1});
+  ShapeSpec spec(ShapeKind::star);
+  spec.x = 60;
+  spec.y = 40;
+  const Uuid id = document.addShape(spec);
+  document.update(id, true, [](LumatelLayer& layer) {
+    layer.effects.shadowOn = true;
+    layer.fillOpacity = 0.5;
+  });
+  const RGBABuffer before = LumatelRenderer::flatten(document);
+  document.rotate(1);
+  ASSERT_EQ(document.layer(id)->kind, LumatelLayerKind::pixel);
+  const RGBABuffer after = LumatelRenderer::flatten(document);
+  int most = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) {
+      const RGBA8 old = before.pixel(x, y), turned = after.pixel(199 - y, x);
+      for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(old[c] - turned[c]));
+    }
+  }
+  EXPECT_LE(most, 1);
+  // The shadow is there: grey on white beside the blue star.
+  bool grey = false;
+  for (int y = 0; y < 200 && !grey; ++y) {
+    for (int x = 0; x < 300 && !grey; ++x) {
+      const RGBA8 p = after.pixel(x, y);
+      grey = p[0] == p[2] && p[0] < 200;
+    }
+  }
+  EXPECT_TRUE(grey);
+}
+
 TEST(CanvasGeometryTest, AMaskHidesOnlyTheOldAreaAfterTheCanvasGrows) {
   LumatelDocument document(100, 80);
   const Uuid id = document.layers()[0].id;

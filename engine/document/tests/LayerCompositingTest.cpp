@@ -32,6 +32,22 @@ LumatelLayer namedAs(LumatelLayer layer, const std::string& name) {
   return layer;
 }
 
+LumatelLayer blackText() {
+  LumatelLayer text(Uuid::random(), "Text", LumatelLayerKind::text);
+  text.text = TextSpec("Qaro");
+  text.text->color = RGBA::black;
+  text.text->size = 96;
+  return text;
+}
+
+int highestAlpha(const TileSet& raster) {
+  int most = 0;
+  for (int y = 0; y < raster.grid().height(); ++y) {
+    for (int x = 0; x < raster.grid().width(); ++x) most = std::max<int>(most, raster.alpha(x, y));
+  }
+  return most;
+}
+
 int maxDiff(const RGBABuffer& a, const RGBABuffer& b) {
   if (a.width() != b.width() || a.height() != b.height()) return 999;
   int most = 0;
@@ -95,11 +111,9 @@ const Case kCases[] = {
        EXPECT_FALSE(g.isVisible);
        EXPECT_EQ(g.pixels->pixel(150, 60), (RGBA8{128, 0, 0, 128}));
      }},
-    {"rasterizing a text layer turns it into pixels without effects",
+    {"rasterizing a text at half opacity in multiply gives pixels at full strength",
      [] {
-       LumatelLayer text(Uuid::random(), "Text", LumatelLayerKind::text);
-       text.text = TextSpec("Qaro");
-       text.fillOpacity = 0.5;
+       LumatelLayer text = blackText();
        text.opacity = 0.5;
        text.blendMode = BlendMode::multiply;
        text.effects.shadowOn = true;
@@ -111,9 +125,35 @@ const Case kCases[] = {
        EXPECT_EQ(l.kind, LumatelLayerKind::pixel);
        EXPECT_FALSE(l.text);
        EXPECT_FALSE(l.effects.any());
-       EXPECT_EQ(l.fillOpacity, 1);
        EXPECT_EQ(l.opacity, 0.5);
        EXPECT_EQ(l.blendMode, BlendMode::multiply);
+       EXPECT_EQ(highestAlpha(*l.pixels), 255);
+     }},
+    {"rasterizing a text with a shadow at fill opacity 0.5 keeps the picture",
+     [] {
+       LumatelLayer text = blackText();
+       text.fillOpacity = 0.5;
+       text.effects.shadowOn = true;
+       return layersOf(background(), text);
+     },
+     "Text", Case::rasterize, true, true,
+     [](const TreeDocument& t) {
+       const LumatelLayer l = *t.document.layer(t.id("Text"));
+       EXPECT_EQ(l.fillOpacity, 1);
+       EXPECT_GT(highestAlpha(*l.pixels), 100);
+     }},
+    {"rasterizing a hidden shape gives a hidden layer holding the shape",
+     [] {
+       LumatelLayer shape(Uuid::random(), "Shape", LumatelLayerKind::shape);
+       shape.shape = ShapeSpec(ShapeKind::rectangle);
+       shape.isVisible = false;
+       return layersOf(background(), shape);
+     },
+     "Shape", Case::rasterize, true, true,
+     [](const TreeDocument& t) {
+       const LumatelLayer l = *t.document.layer(t.id("Shape"));
+       EXPECT_FALSE(l.isVisible);
+       EXPECT_EQ(l.pixels->pixel(50, 50), (RGBA8{64, 140, 242, 255}));
      }},
     {"merging the bottom layer", [] { return layersOf(background(), upper()); }, "Back",
      Case::mergeDown, false, true},

@@ -42,6 +42,7 @@ TEST(RenderPlanTest, GeneratedContentIsReusedUntilItsSettingsOrTheCanvasChange) 
   const RenderCache::Raster first = textRaster();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->grid(), document.grid());
+  EXPECT_FALSE(first->isEmpty());
   EXPECT_EQ(textRaster(), first);
   EXPECT_EQ(plan(document.layers(), document.grid(), document.cache()).back().raster, first);
 

@@ -179,6 +179,48 @@ const Case kCases[] = {
        return std::vector{bottom, redCircle(), clipped(solid("Green", kGreen)), blue};
      },
      pixelsNear({{{150, 120}, {0, 0, 0, 255}}, {{150, 170}, kGreen}, {{20, 20}, kWhite}}, 0)},
+    {"a shape at fill opacity 0 is not drawn but keeps its drop shadow",
+     [] {
+       LumatelLayer shape(Uuid::random(), "Shape", LumatelLayerKind::shape);
+       shape.shape = ShapeSpec(ShapeKind::ellipse);
+       shape.shape->x = shape.shape->y = 100;
+       shape.fillOpacity = 0;
+       shape.effects.shadowOn = true;
+       return std::vector{solid("White", kWhite), shape};
+     },
+     [](const RGBABuffer& picture) {
+       const RGBA8 centre = picture.pixel(150, 150);
+       EXPECT_EQ(centre[0], centre[2]);  // grey: the shadow, not the blue shape
+       EXPECT_LT(centre[0], 200);
+       EXPECT_EQ(picture.pixel(20, 20), kWhite);
+     }},
+    {"text, fill and shape layers with their effects, clipped and blended",
+     [] {
+       LumatelLayer text(Uuid::random(), "Text", LumatelLayerKind::text);
+       text.text = TextSpec("Qaro");
+       text.text->size = 90;
+       text.effects.shadowOn = true;
+       text.effects.strokeOn = true;
+       text.effects.overlayOn = true;
+       text.effects.overlayOpacity = 0.4;
+       text.fillOpacity = 0.7;
+       LumatelLayer fill(Uuid::random(), "Fill", LumatelLayerKind::fill);
+       fill.fill = FillSpec(FillKind::linearGradient);
+       fill.fill->color2 = RGBA{1, 1, 1, 0};
+       fill.blendMode = BlendMode::softLight;
+       fill.fillOpacity = 0.6;
+       fill.isClipping = true;
+       LumatelLayer shape(Uuid::random(), "Shape", LumatelLayerKind::shape);
+       shape.shape = ShapeSpec(ShapeKind::star);
+       shape.shape->strokeEnabled = true;
+       shape.effects.glowOn = true;
+       shape.blendMode = BlendMode::multiply;
+       return std::vector{solid("Dark", {40, 50, 60, 255}), text, fill,
+                          groupLayerOf({shape}, BlendMode::normal, 0.9)};
+     },
+     [](const RGBABuffer& picture) {
+       EXPECT_EQ(picture.pixel(290, 290), (RGBA8{40, 50, 60, 255}));
+     }},
 };
 
 TEST(TileCompositingTest, SmallDocumentsRenderAsDefined) {
