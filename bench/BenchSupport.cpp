@@ -1,6 +1,9 @@
 #include "bench/BenchSupport.h"
 
+#include <QGuiApplication>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/core/SeededRandom.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -26,6 +29,16 @@ RGBABuffer photoLikePicture(int width, int height, std::uint64_t seed) {
     }
   }
   return buffer;
+}
+
+void ensureGuiApplication() {
+  static const std::unique_ptr<QGuiApplication> application = [] {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "lumatel-bench";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+  }();
 }
 
 const std::vector<TileSet>& semiTransparentLayers() {

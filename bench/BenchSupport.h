@@ -17,6 +17,10 @@ inline constexpr int kPhotoHeight = 4000;
 RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
                             std::uint64_t seed = 1);
 
+// Makes the one Qt application object that fonts (text layers) need, on the offscreen platform
+// unless another is set; the benchmarks' main makes none.
+void ensureGuiApplication();
+
 inline constexpr int kSemiTransparentLayers = 20;
 
 // Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,

@@ -27,6 +27,16 @@ constexpr int kMasked = 10;
 
 void millis(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->UseRealTime(); }
 
+// The exact moves and their references on four threads and on all cores: on a loaded machine
+// the four-thread figures are the steadier.
+void threads(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"threads"})->Arg(4)->Arg(0)->Apply(millis);
+}
+
+std::size_t threadsFor(const benchmark::State& state) {
+  return state.range(0) == 0 ? maximumConcurrency() : static_cast<std::size_t>(state.range(0));
+}
+
 // A mask over the upper left quarter: a ramp from hiding nothing to hiding everything.
 TileSet quarterMask(const TileGrid& grid, int layer) {
   RGBABuffer picture(grid.width(), grid.height());
@@ -44,6 +54,7 @@ TileSet quarterMask(const TileGrid& grid, int layer) {
 // that no two layers share a tile.
 const std::vector<LumatelLayer>& maskedLayers() {
   static const std::vector<LumatelLayer> layers = [] {
+    bench::ensureGuiApplication();
     const RGBABuffer photo = bench::photoLikePicture();
     const TileGrid grid(photo.width(), photo.height());
     std::vector<LumatelLayer> made;
@@ -103,17 +114,19 @@ std::int64_t bytesOf(const LumatelDocument& document) {
 
 void BM_QuarterTurn(benchmark::State& state) {
   LumatelDocument& document = turnedDocument();
+  ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) document.rotate(1);
   state.SetBytesProcessed(state.iterations() * bytesOf(document));
 }
-BENCHMARK(BM_QuarterTurn)->Apply(millis);
+BENCHMARK(BM_QuarterTurn)->Apply(threads);
 
 void BM_FlipHorizontal(benchmark::State& state) {
   LumatelDocument& document = turnedDocument();
+  ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) document.flip(true);
   state.SetBytesProcessed(state.iterations() * bytesOf(document));
 }
-BENCHMARK(BM_FlipHorizontal)->Apply(millis);
+BENCHMARK(BM_FlipHorizontal)->Apply(threads);
 
 // An operation on a fresh copy of the picture each time (the copy shares the tiles and is not
 // timed).
@@ -135,23 +148,26 @@ void onFreshDocument(benchmark::State& state, std::span<const LumatelLayer> laye
 }
 
 void BM_Crop(benchmark::State& state) {
+  ConcurrencyLimit limit(threadsFor(state));
   onFreshDocument(state, maskedLayers(), [](LumatelDocument& d) {
     d.crop({100, 100, 5800, 3800});
   });
 }
-BENCHMARK(BM_Crop)->Apply(millis);
+BENCHMARK(BM_Crop)->Apply(threads);
 
 void BM_CanvasResize(benchmark::State& state) {
+  ConcurrencyLimit limit(threadsFor(state));
   onFreshDocument(state, maskedLayers(),
                   [](LumatelDocument& d) { d.resizeCanvas(6100, 4100, 0.5, 0.5); });
 }
-BENCHMARK(BM_CanvasResize)->Apply(millis);
+BENCHMARK(BM_CanvasResize)->Apply(threads);
 
 // Reference: every tile's bytes of the turned picture copied in parallel into memory already
 // there.
 void BM_TilesMemcpyParallel(benchmark::State& state) {
   const std::vector<const Tile*> tiles = rasterTiles(turnedDocument());
   std::vector<std::uint8_t> to(tiles.size() * kTileBytes, 1);
+  ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) {
     concurrentPerform(tiles.size(), [&](std::size_t i) {
       std::memcpy(to.data() + i * kTileBytes, tiles[i]->pixels(), kTileBytes);
@@ -160,12 +176,13 @@ void BM_TilesMemcpyParallel(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(to.size()));
 }
-BENCHMARK(BM_TilesMemcpyParallel)->Apply(millis);
+BENCHMARK(BM_TilesMemcpyParallel)->Apply(threads);
 
 // Reference: the same into newly made tiles.
 void BM_TilesMemcpyIntoNewTiles(benchmark::State& state) {
   const std::vector<const Tile*> tiles = rasterTiles(turnedDocument());
   std::vector<TilePtr> copies(tiles.size());
+  ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) {
     concurrentPerform(tiles.size(), [&](std::size_t i) {
       auto copy = std::make_shared<Tile>(Tile::Uninitialized{});
@@ -177,7 +194,7 @@ void BM_TilesMemcpyIntoNewTiles(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
 }
-BENCHMARK(BM_TilesMemcpyIntoNewTiles)->Apply(millis);
+BENCHMARK(BM_TilesMemcpyIntoNewTiles)->Apply(threads);
 
 // ---- Image Size -----------------------------------------------------------------------------
 
