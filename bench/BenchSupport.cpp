@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/SeededRandom.h"
@@ -29,6 +30,20 @@ RGBABuffer photoLikePicture(int width, int height, std::uint64_t seed) {
     }
   }
   return buffer;
+}
+
+void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to) {
+  concurrentPerform(tiles.size(), [&](std::size_t i) {
+    std::memcpy(to + i * kTileBytes, tiles[i]->pixels(), kTileBytes);
+  });
+}
+
+void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies) {
+  concurrentPerform(tiles.size(), [&](std::size_t i) {
+    auto copy = std::make_shared<Tile>(Tile::Uninitialized{});
+    std::memcpy(copy->pixels(), tiles[i]->pixels(), kTileBytes);
+    copies[i] = std::move(copy);
+  });
 }
 
 void ensureGuiApplication() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/RGBABuffer.h"
@@ -16,6 +17,12 @@ inline constexpr int kPhotoHeight = 4000;
 // nothing is trivially empty or uniform.
 RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
                             std::uint64_t seed = 1);
+
+// The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
+// parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
+// (`copies` holds one slot per tile) as any rebuilt raster must.
+void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to);
+void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies);
 
 // Makes the one Qt application object that fonts (text layers) need, on the offscreen platform
 // unless another is set; the benchmarks' main makes none.

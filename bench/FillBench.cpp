@@ -162,9 +162,7 @@ void BM_TilesMemcpyParallel(benchmark::State& state) {
   const std::vector<const Tile*> tiles = allTiles(layeredDocument());
   std::vector<std::uint8_t> to(tiles.size() * kTileBytes, 1);
   for (auto _ : state) {
-    concurrentPerform(tiles.size(), [&](std::size_t i) {
-      std::memcpy(to.data() + i * kTileBytes, tiles[i]->pixels(), kTileBytes);
-    });
+    bench::copyTileBytes(tiles, to.data());
     benchmark::DoNotOptimize(to.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(to.size()));
@@ -176,11 +174,7 @@ void BM_TilesMemcpyIntoNewTiles(benchmark::State& state) {
   const std::vector<const Tile*> tiles = allTiles(layeredDocument());
   std::vector<TilePtr> copies(tiles.size());
   for (auto _ : state) {
-    concurrentPerform(tiles.size(), [&](std::size_t i) {
-      auto copy = std::make_shared<Tile>(Tile::Uninitialized{});
-      std::memcpy(copy->pixels(), tiles[i]->pixels(), kTileBytes);
-      copies[i] = std::move(copy);
-    });
+    bench::copyIntoNewTiles(tiles, copies);
     benchmark::DoNotOptimize(copies.data());
   }
   state.SetBytesProcessed(state.iterations() *
