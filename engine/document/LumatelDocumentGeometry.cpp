@@ -1,9 +1,11 @@
 // The layered document's image and canvas geometry: Image Size, Canvas Size, crop, quarter
 // turns and mirroring, all through one rebuild of every raster on the new grid.
 #include <algorithm>
+#include <utility>
 
 #include "engine/document/LumatelDocument.h"
 #include "engine/paint/CanvasReshape.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
 namespace {
@@ -47,9 +49,15 @@ void LumatelDocument::regrid(std::int64_t width, std::int64_t height, bool smoot
   });
   std::vector<std::vector<TilePtr>> placed = placedRasters(rasters, grid_, grid, smooth, placement);
   std::size_t next = 0;
+  std::vector<TileSet> replaced;
+  replaced.reserve(placed.size());
   forEachRaster(layers_, [&](std::optional<TileSet>& raster) {
-    if (raster) raster = TileSet(grid, std::move(placed[next++]));
+    if (!raster) return;
+    replaced.push_back(std::exchange(*raster, TileSet(grid, std::move(placed[next++]))));
   });
+  // The old tiles no history state keeps are released here, in parallel: freeing thousands of
+  // tiles one after another would take about as long as moving them did.
+  concurrentPerform(replaced.size(), [&](std::size_t i) { replaced[i] = TileSet(); });
   forEachLayer(layers_, [&](LumatelLayer& layer) {
     if (layer.isVector() && vector) vector(layer);
     layer.bumpVersion();
