@@ -1,8 +1,6 @@
 #include "bench/BenchSupport.h"
 
-#include <QGuiApplication>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -63,16 +61,6 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
-}
-
-void ensureGuiApplication() {
-  static const std::unique_ptr<QGuiApplication> application = [] {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "lumatel-bench";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
 }
 
 const std::vector<TileSet>& semiTransparentLayers() {

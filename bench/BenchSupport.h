@@ -32,10 +32,6 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
 void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to);
 void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies);
 
-// Makes the one Qt application object that fonts (text layers) need, on the offscreen platform
-// unless another is set; the benchmarks' main makes none.
-void ensureGuiApplication();
-
 inline constexpr int kSemiTransparentLayers = 20;
 
 // Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,

@@ -16,6 +16,7 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "engine/document/LumatelRenderer.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -54,7 +55,7 @@ TileSet quarterMask(const TileGrid& grid, int layer) {
 // that no two layers share a tile.
 const std::vector<LumatelLayer>& maskedLayers() {
   static const std::vector<LumatelLayer> layers = [] {
-    bench::ensureGuiApplication();
+    bench::ensureApplication();
     const RGBABuffer photo = bench::photoLikePicture();
     const TileGrid grid(photo.width(), photo.height());
     std::vector<LumatelLayer> made;

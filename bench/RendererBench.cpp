@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "engine/core/Compositor.h"
 #include "engine/document/LumatelRenderer.h"
@@ -52,7 +53,7 @@ RGBABuffer texture(int width, int height) {
 
 LumatelDocument& samplePicture() {
   static const std::unique_ptr<LumatelDocument> document = [] {
-    bench::ensureGuiApplication();
+    bench::ensureApplication();
     auto made = std::make_unique<LumatelDocument>(texture(4000, 3000), 72, "Background");
     RGBABuffer blue(4000, 3000);
     for (std::size_t i = 0; i < blue.byteCount(); i += 4) {
@@ -178,7 +179,7 @@ BENCHMARK(BM_SampleTileImagesCompositor)->Apply(tileImageArguments);
 // shadow), adjustments, text, shape and fill layers and two groups.
 LumatelDocument& twentyLayers() {
   static const std::unique_ptr<LumatelDocument> document = [] {
-    bench::ensureGuiApplication();
+    bench::ensureApplication();
     const TileGrid grid(bench::kPhotoWidth, bench::kPhotoHeight);
     const auto pixels = [&](int l) {
       LumatelLayer layer(Uuid::random(), "Pixels", LumatelLayerKind::pixel);
