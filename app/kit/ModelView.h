@@ -64,6 +64,8 @@ class ModelSyncing {
   // Refreshes `control` through `show` at every value sync, unless the control is in use. A
   // binding made by rebuild() is dropped with the next rebuild; one made elsewhere (the
   // constructor) lasts as long as the view. Either is skipped once its control is deleted.
+  // A `show` writes only what differs: most syncs change few values, and a line edit lays
+  // its text out again even when it is given the same text.
   void bindValue(QWidget* control, std::function<void()> show);
   // Runs show(control) now with the control's signals blocked, unless it is in use. For
   // syncValues() overrides that make their bindings afresh at every sync.
