@@ -141,6 +141,46 @@ TEST(HealFieldTest, BandsGiveTheBitsOfOneCellAfterTheOther) {
   }
 }
 
+// The heal stops sweeping once no difference moves by 1e-4 of a byte; what it writes is the
+// source shifted by the difference, rounded to bytes. Against the full count of sweeps the
+// field is off by far less than a thousandth, so only a value that lands within that of a
+// rounding edge can come out one byte apart.
+TEST(HealFieldTest, StoppingWhenSettledWritesTheBytesOfTheFullSweeps) {
+  struct Case {
+    int width, height;
+    double cx, cy, r;
+  };
+  std::uint64_t seed = 40;
+  for (const Case c :
+       {Case{60, 50, 30, 25, 20}, Case{120, 40, 60, 20, 30}, Case{45, 45, 0, 0, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    PlainField plain = blobField(c.width, c.height, seed++, c.cx, c.cy, c.r);
+    HealField settled = banded(plain), full = banded(plain);
+    const int sweeps = std::min(3 * std::max(c.width, c.height) + 60, 2500);
+    EXPECT_LT(settled.relax(sweeps, 1e-4f), sweeps);
+    full.relax(sweeps, 0);
+    int values = 0, apart = 0;
+    float drift = 0;
+    for (int j = 0; j < c.height; ++j) {
+      for (int i = 0; i < c.width; ++i) {
+        if (plain.role(i, j) != HealCell::inside) continue;
+        for (int ch = 0; ch < 3; ++ch) {
+          const float source = static_cast<float>((i * 37 + j * 11 + ch * 5) % 256);
+          const auto byte = [&](const HealField& f) {
+            return static_cast<int>(std::clamp(source + f.get(i, j)[ch], 0.0f, 255.0f) + 0.5f);
+          };
+          ++values;
+          apart += byte(settled) != byte(full);
+          EXPECT_LE(std::abs(byte(settled) - byte(full)), 1);
+          drift = std::max(drift, std::fabs(settled.get(i, j)[ch] - full.get(i, j)[ch]));
+        }
+      }
+    }
+    EXPECT_LT(drift, 1e-3f);
+    EXPECT_LE(apart * 1000, values) << apart << " of " << values << " bytes apart";
+  }
+}
+
 TEST(HealFieldTest, KnownAndFreeCellsNeverChange) {
   PlainField plain = blobField(48, 40, 9, 24, 20, 15);
   const PlainField before = plain;
