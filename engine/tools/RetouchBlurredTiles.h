@@ -1,7 +1,9 @@
-// The blurred copy of a raster that the blur and sharpen brushes mix toward, made tile by tile
-// as the dabs reach them: each tile is blurred from the raster around it out to the blur's
-// reach, with the raster's edges repeated outward, so its bytes are those of the whole raster
-// blurred at once, at a cost that follows the stroke instead of the canvas.
+// The blurred copy of a raster that the blur and sharpen brushes mix toward, made a row of tiles
+// at a time as the dabs reach them: each row is blurred from the raster around it out to the
+// blur's reach, with the raster's edges repeated outward, so its bytes are those of the whole
+// raster blurred at once, at a cost that follows the stroke instead of the canvas. (Whole rows,
+// because the blur kernels run several times faster per pixel over a wide region than over a
+// narrow one.)
 #pragma once
 
 #include <memory>
@@ -20,7 +22,7 @@ class RetouchBlurredTiles {
 
   double sigma() const { return sigma_; }
 
-  // Blurs, in one pass, every tile under the canvas rectangle not blurred yet.
+  // Blurs, in one pass, every row of tiles under the canvas rectangle not blurred yet.
   void prepare(const IRect& rect);
   // A tile blurred by prepare(); its part outside the canvas is transparent.
   const Tile& tile(int index) const { return *tiles_[static_cast<std::size_t>(index)]; }
@@ -30,6 +32,7 @@ class RetouchBlurredTiles {
   double sigma_;
   int reach_;
   std::vector<std::unique_ptr<Tile>> tiles_;
+  std::vector<bool> rowsDone_;
 };
 
 }  // namespace lumatel

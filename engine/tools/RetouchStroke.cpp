@@ -243,7 +243,15 @@ void RetouchStroke::dabTiles(PointF p, const IRect& square) {
     for (std::int64_t y = part.y; y < part.maxY(); ++y) {
       const int ty = static_cast<int>(y - tileRect.y);
       const double cy = static_cast<double>(y) + 0.5 - p.y;
-      for (std::int64_t x = part.x; x < part.maxX(); ++x) {
+      if (cy * cy >= r * r + r) continue;
+      // The row's pixels that can lie within the radius, a pixel more on either side; each is
+      // still tested below.
+      const double half = std::sqrt(std::max(r * r - cy * cy, 0.0)) + 1;
+      const std::int64_t xFrom =
+          std::max(part.x, static_cast<std::int64_t>(std::floor(p.x - half)));
+      const std::int64_t xTo =
+          std::min(part.maxX(), static_cast<std::int64_t>(std::ceil(p.x + half)));
+      for (std::int64_t x = xFrom; x < xTo; ++x) {
         const int tx = static_cast<int>(x - tileRect.x);
         const double cx = static_cast<double>(x) + 0.5 - p.x;
         const double dist = std::sqrt(cx * cx + cy * cy);

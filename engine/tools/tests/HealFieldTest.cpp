@@ -125,6 +125,7 @@ TEST(HealFieldTest, BandsGiveTheBitsOfOneCellAfterTheOther) {
       {33, 50, 0, 49, 30, 25, 0},       {1, 40, 0, 20, 12, 30, 0},
       {90, 17, 45, 8, 40, 40, 0},       {70, 64, 35, 32, 22, 2500, 1e-4f},
       {25, 33, 12, 16, 100, 20, 1e-4f},  // the whole rectangle inside: no known cell
+      {60, 250, 30, 125, 200, 80, 0},    // fifteen bands
   };
   std::uint64_t seed = 1;
   for (const Case& c : cases) {
