@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -38,7 +40,8 @@ std::array<int, 3> cascadeRadii(double sigma) {
 // is scaled back to a byte. A pixel's value then depends on the pixels around it alone, not on
 // where a row or column started, so a region cut out with the reach as its margin blurs to the
 // same bytes as the whole picture. The first two sums fit 32 bits for every sigma up to
-// kMaxGaussianSigma (255 x 2001 x 2001); the third is kept in 64.
+// kMaxGaussianSigma (255 x 2001 x 2001); the third does up to a sigma of about 100, beyond
+// which it is kept in 64.
 
 // One box sum along a run of interleaved pixels: `in` holds n + 2r pixels, `out` gets n.
 template <int C, class In, class Out>
@@ -72,23 +75,31 @@ void boxColumns(const In* in, int n, int r, int lanes, Out* out, Out* sum) {
   }
 }
 
-// The three sums of one box cascade scaled back to bytes, rounded to nearest.
+// The three sums of one box cascade scaled back to bytes, rounded to nearest: in floats while
+// the sums fit 32 bits, in doubles beyond.
+template <class Sum>
 struct CascadeScale {
-  double inverse;
+  using Real = std::conditional_t<std::is_same_v<Sum, std::int32_t>, float, double>;
+  Real inverse;
   explicit CascadeScale(const std::array<int, 3>& radii)
-      : inverse(1.0 /
-                (static_cast<double>(2 * radii[0] + 1) * (2 * radii[1] + 1) * (2 * radii[2] + 1))) {
-  }
-  std::uint8_t operator()(std::int64_t sum) const {
-    const double value = static_cast<double>(sum) * inverse + 0.5;
-    return value >= 255 ? 255 : static_cast<std::uint8_t>(value);
+      : inverse(static_cast<Real>(1.0 / (static_cast<double>(2 * radii[0] + 1) *
+                                         (2 * radii[1] + 1) * (2 * radii[2] + 1)))) {}
+  std::uint8_t operator()(Sum sum) const {
+    const Real value = static_cast<Real>(sum) * inverse + Real(0.5);
+    return value >= Real(255) ? 255 : static_cast<std::uint8_t>(value);
   }
 };
 
-template <int C>
-void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
-  const std::array<int, 3> radii = cascadeRadii(sigma);
-  const CascadeScale scale(radii);
+// Whether the third sum of the cascade always fits 32 bits.
+bool fitsInt32(const std::array<int, 3>& radii) {
+  const double largest =
+      255.0 * (2 * radii[0] + 1) * (2 * radii[1] + 1) * static_cast<double>(2 * radii[2] + 1);
+  return largest <= static_cast<double>(std::numeric_limits<std::int32_t>::max());
+}
+
+template <int C, class Sum>
+void boxCascade(const FxPlane& in, FxRaster& out, const std::array<int, 3>& radii) {
+  const CascadeScale<Sum> scale(radii);
   const int pad = radii[0] + radii[1] + radii[2];
   const int w = out.width(), h = out.height();
   FxRaster across(out.format(), w, h);
@@ -96,7 +107,7 @@ void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
   fx::forEachBand(h, 16, [&](int first, int end) {
     thread_local std::vector<std::uint8_t> bytes;
     thread_local std::vector<std::int32_t> a, b;
-    thread_local std::vector<std::int64_t> sums;
+    thread_local std::vector<Sum> sums;
     const std::size_t padded = static_cast<std::size_t>(w + 2 * pad) * C;
     bytes.resize(padded);
     a.resize(padded);
@@ -123,12 +134,12 @@ void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
     const int lanes = std::min(kStripPixels, w - x0) * C;
     const int rows = h + 2 * pad;
     thread_local std::vector<std::int32_t> a, b, sum;
-    thread_local std::vector<std::int64_t> sums, sum64;
+    thread_local std::vector<Sum> sums, last;
     a.resize(static_cast<std::size_t>(rows) * lanes);
     b.resize(static_cast<std::size_t>(rows) * lanes);
     sum.resize(static_cast<std::size_t>(lanes));
     sums.resize(static_cast<std::size_t>(h) * lanes);
-    sum64.resize(static_cast<std::size_t>(lanes));
+    last.resize(static_cast<std::size_t>(lanes));
     for (int r = 0; r < rows; ++r) {
       const int y = r - pad;
       std::int32_t* target = a.data() + static_cast<std::size_t>(r) * lanes;
@@ -141,13 +152,23 @@ void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
     }
     boxColumns(a.data(), h + 2 * (radii[1] + radii[2]), radii[0], lanes, b.data(), sum.data());
     boxColumns(b.data(), h + 2 * radii[2], radii[1], lanes, a.data(), sum.data());
-    boxColumns(a.data(), h, radii[2], lanes, sums.data(), sum64.data());
+    boxColumns(a.data(), h, radii[2], lanes, sums.data(), last.data());
     for (int y = 0; y < h; ++y) {
-      const std::int64_t* source = sums.data() + static_cast<std::size_t>(y) * lanes;
+      const Sum* source = sums.data() + static_cast<std::size_t>(y) * lanes;
       std::uint8_t* target = out.row(y) + x0 * C;
       for (int l = 0; l < lanes; ++l) target[l] = scale(source[l]);
     }
   });
+}
+
+template <int C>
+void boxCascade(const FxPlane& in, FxRaster& out, double sigma) {
+  const std::array<int, 3> radii = cascadeRadii(sigma);
+  if (fitsInt32(radii)) {
+    boxCascade<C, std::int32_t>(in, out, radii);
+  } else {
+    boxCascade<C, std::int64_t>(in, out, radii);
+  }
 }
 
 }  // namespace
