@@ -20,6 +20,7 @@ using UnalignedLanes =
 #define CONST_LANES_AT(p) (*reinterpret_cast<const UnalignedLanes*>(p))
 // Neighbour counts, one byte a lane: a quarter of the memory the sweep streams per column.
 using CountLanes = std::int8_t __attribute__((vector_size(kLanes)));
+using IntLanes = std::int32_t __attribute__((vector_size(kLanes * sizeof(std::int32_t))));
 
 struct BandView {
   std::size_t start;
@@ -50,7 +51,8 @@ __attribute__((always_inline)) inline void relaxColumn(float* values, const std:
   const std::size_t column = band.start + static_cast<std::size_t>(t - band.lo);
   CountLanes packed;
   std::memcpy(&packed, counts + column * kLanes, sizeof packed);
-  const Lanes n = __builtin_convertvector(packed, Lanes);
+  // Widened to 32 bits first: that and the conversion to floats are single instructions.
+  const Lanes n = __builtin_convertvector(__builtin_convertvector(packed, IntLanes), Lanes);
   const auto active = n > zero;
   const Lanes divisor = active ? n : zero + 1.0f;
   for (int c = 0; c < 3; ++c) {
