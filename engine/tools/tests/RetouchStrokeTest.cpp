@@ -400,10 +400,12 @@ double stripeContrast(const RGBABuffer& b, int x0, int x1, int y) {
   return hi - lo;
 }
 
-// Dabs across tile corners of a picture larger than one tile, on both blur kernels (sigma 2 and
-// 18): the pixels are the rule applied to the whole canvas blurred at once.
+// A stroke that starts in the second block of tiles blurred together (from x = 2048) and moves
+// into the first, in the middle of a picture four tiles high, on both blur kernels (sigma 2,
+// 2.88 and 18): the pixels are the rule applied to the whole canvas blurred at once, also where
+// the second block's pixels reach into the first's blur.
 TEST(RetouchStrokeTest, BlurAndSharpenMixTowardTheWholeCanvasBlurred) {
-  const RGBABuffer in = picture(600, 300, [](int x, int y) {
+  const RGBABuffer in = picture(2200, 800, [](int x, int y) {
     const std::uint8_t a = static_cast<std::uint8_t>(140 + (x + y) % 100);
     const std::uint8_t v = static_cast<std::uint8_t>(((x / 3) % 2 ? 230 : 20) * a / 255);
     return RGBA8{static_cast<std::uint8_t>(v / 2), v, static_cast<std::uint8_t>((y * 7) % (a + 1)),
@@ -417,7 +419,7 @@ TEST(RetouchStrokeTest, BlurAndSharpenMixTowardTheWholeCanvasBlurred) {
                        Case{RetouchKind::blur, 24, 1}}) {
     SCOPED_TRACE(std::string(rawValue(c.kind)) + " " + std::to_string(c.size));
     const RetouchSettings s = settingsOf(c.kind, c.size, 0.4, c.strength);
-    const PointF from{250, 240}, to{262, 252};
+    const PointF from{2130, 400}, to{1990, 410};
     const RGBABuffer out = stroked(in, s, {from, to});
     std::vector<PointF> dabs{from};
     const double step = c.size * 0.15, d = std::hypot(to.x - from.x, to.y - from.y);
@@ -447,8 +449,8 @@ TEST(RetouchStrokeTest, BlurAndSharpenMixTowardTheWholeCanvasBlurred) {
         }
       }
     }
-    const double before = stripeContrast(in, 250, 262, 246);
-    const double after = stripeContrast(out, 250, 262, 246);
+    const double before = stripeContrast(in, 2050, 2062, 405);
+    const double after = stripeContrast(out, 2050, 2062, 405);
     if (c.kind == RetouchKind::blur) {
       EXPECT_LT(after, before * 0.7);
     } else {
