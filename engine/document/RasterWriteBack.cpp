@@ -1,9 +1,9 @@
 #include "engine/document/RasterWriteBack.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/core/StreamingCopy.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
@@ -32,9 +32,10 @@ void copyIntoRaster(TileSet& raster, const RGBABuffer& picture, const IRect& rec
     }
     const std::size_t rowBytes = static_cast<std::size_t>(part.w) * 4;
     for (std::int64_t y = part.y; y < part.maxY(); ++y) {
-      std::memcpy(tile->row(static_cast<int>(y - tileRect.y)) + (part.x - tileRect.x) * 4,
-                  picture.row(static_cast<int>(y)) + part.x * 4, rowBytes);
+      streamingCopy(tile->row(static_cast<int>(y - tileRect.y)) + (part.x - tileRect.x) * 4,
+                    picture.row(static_cast<int>(y)) + part.x * 4, rowBytes);
     }
+    streamingFence();
   });
 }
 
