@@ -24,7 +24,9 @@ std::uint8_t scaled(unsigned m, unsigned p) {
 }
 
 // One tile's share of the lift: the floating pixels of its part of the source, and the base's
-// tile, which becomes absent when every pixel of it on the canvas leaves whole.
+// tile, which becomes absent when every pixel of it on the canvas leaves whole. The raster's
+// tile is only read; what is left of it goes into a fresh tile, so the layer sharing the raster
+// never changes.
 void liftTile(const TileSet& raster, int index, const IRect& source, const CoverageRows& coverage,
               RGBABuffer& floating, TileSet& base) {
   const TilePtr& tile = raster.tile(index);
@@ -72,8 +74,6 @@ std::shared_ptr<TransformSession> TransformSession::lift(const Uuid& layerID, bo
                                                          TileSet raster, const IRect& source,
                                                          const SelectionPtr& selection) {
   if (source.isEmpty()) return nullptr;
-  // The layer shares these tiles; frozen, every write below goes to a copy.
-  raster.freeze();
   RGBABuffer floating(source.w, source.h);
   TileSet base = raster;
   const TileGrid& grid = raster.grid();

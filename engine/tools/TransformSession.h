@@ -42,14 +42,16 @@ class TransformSession {
 
   // Lifts the pixels of `source` out of the raster: each pixel of coverage m (the selection's
   // byte, 255 without a selection; 0 leaves the pixel alone) goes to the floating pixels as
-  // (m p + 127) / 255 per byte and stays in the base as ((255 - m) p + 127) / 255. The raster's
-  // tiles are frozen first, so the layer that shares them never changes. Nothing when the
-  // source is empty or the floating image cannot be made.
+  // (m p + 127) / 255 per byte and stays in the base as ((255 - m) p + 127) / 255. No tile of
+  // the raster is written, so the layer that shares them never changes; the session freezes
+  // those it keeps. Nothing when the source is empty, the selection is not of the raster's size,
+  // or the floating image cannot be made.
   static std::shared_ptr<TransformSession> lift(const Uuid& layerID, bool editingMask,
                                                 TileSet raster, const IRect& source,
                                                 const SelectionPtr& selection);
 
-  // A session in free mode with the starting geometry. `base` and `original` are frozen here.
+  // A session in free mode with the starting geometry. `base` and `original` are frozen here,
+  // so later writes to the layer that shares their tiles copy them first.
   TransformSession(const Uuid& layerID, bool editingMask, const IRect& source, RGBABuffer floating,
                    std::optional<Image> floatingImage, TileSet base, TileSet original);
   TransformSession(const TransformSession&) = delete;
