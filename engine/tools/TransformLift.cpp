@@ -89,9 +89,12 @@ std::shared_ptr<TransformSession> TransformSession::lift(const Uuid& layerID, bo
   concurrentPerform(tiles.size(), [&](std::size_t k) {
     liftTile(raster, tiles[k], source, coverage, floating, base);
   });
-  std::optional<Image> image = floating.makeCGImage();
+  auto pixels = std::make_shared<const RGBABuffer>(std::move(floating));
+  std::optional<Image> image =
+      Image::overRGBA8Premultiplied(pixels->data(), pixels->width(), pixels->height(),
+                                    static_cast<std::size_t>(pixels->width()) * 4, pixels);
   if (!image) return nullptr;
-  return std::make_shared<TransformSession>(layerID, editingMask, source, std::move(floating),
+  return std::make_shared<TransformSession>(layerID, editingMask, source, std::move(pixels),
                                             std::move(image), std::move(base), std::move(raster));
 }
 

@@ -24,8 +24,9 @@ bool allNear(const std::array<PointF, N>& a, const std::array<PointF, N>& b) {
 }  // namespace
 
 TransformSession::TransformSession(const Uuid& layerID, bool editingMask, const IRect& source,
-                                   RGBABuffer floating, std::optional<Image> floatingImage,
-                                   TileSet base, TileSet original)
+                                   std::shared_ptr<const RGBABuffer> floating,
+                                   std::optional<Image> floatingImage, TileSet base,
+                                   TileSet original)
     : layerID_(layerID),
       editingMask_(editingMask),
       source_(source),

@@ -52,8 +52,9 @@ class TransformSession {
 
   // A session in free mode with the starting geometry. `base` and `original` are frozen here,
   // so later writes to the layer that shares their tiles copy them first.
-  TransformSession(const Uuid& layerID, bool editingMask, const IRect& source, RGBABuffer floating,
-                   std::optional<Image> floatingImage, TileSet base, TileSet original);
+  TransformSession(const Uuid& layerID, bool editingMask, const IRect& source,
+                   std::shared_ptr<const RGBABuffer> floating, std::optional<Image> floatingImage,
+                   TileSet base, TileSet original);
   TransformSession(const TransformSession&) = delete;
   TransformSession& operator=(const TransformSession&) = delete;
 
@@ -62,7 +63,8 @@ class TransformSession {
   // The rectangle the pixels were lifted from.
   const IRect& source() const { return source_; }
   // source.w x source.h lifted pixels; pixel (i, j) came from (source.x + i, source.y + j).
-  const RGBABuffer& floating() const { return floating_; }
+  const RGBABuffer& floating() const { return *floating_; }
+  // An image over the floating pixels (shared with them: neither ever changes).
   const std::optional<Image>& floatingImage() const { return floatingImage_; }
   // The raster with the lifted pixels taken out.
   const TileSet& base() const { return base_; }
@@ -110,7 +112,7 @@ class TransformSession {
   Uuid layerID_;
   bool editingMask_;
   IRect source_;
-  RGBABuffer floating_;
+  std::shared_ptr<const RGBABuffer> floating_;
   std::optional<Image> floatingImage_;
   TileSet base_;
   TileSet original_;

@@ -1,25 +1,21 @@
-// Rendering a transform session: the floating pixels drawn through the current geometry into
-// the rectangle they cover, in bands of fixed height in parallel, then composited over the base
-// tile by tile.
+// Rendering a transform session: the floating pixels drawn through the current geometry, tile by
+// tile in parallel over the rectangle they cover, each tile composited over the base.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <new>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/tools/MeshWarp.h"
 #include "engine/tools/TransformSession.h"
 #include "engine/tools/UprightDraw.h"
 #include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/dispatch/ParallelBands.h"
 
 namespace lumatel {
 namespace {
-
-// Rows of the drawing surface each parallel task draws. Fixed, so that the pixels drawn do not
-// depend on how many threads run.
-constexpr int kBandRows = 64;
 
 // The margin the drawn shape is given on every side before it is cut to the canvas.
 constexpr double kBoundsMargin = 2;
@@ -67,32 +63,30 @@ void compositeRow(const std::uint8_t* drawn, std::uint8_t* out, int n) {
   }
 }
 
-bool anyDrawn(const RGBABuffer& surface, const IRect& part, const IRect& r) {
-  for (std::int64_t y = part.y; y < part.maxY(); ++y) {
-    const std::uint8_t* row = surface.row(static_cast<int>(y - r.y)) + (part.x - r.x) * 4;
-    if (!alphaIsZero(row, static_cast<std::size_t>(part.w))) return true;
+// Each worker's tile of drawing memory, kept from render to render.
+std::uint8_t* scratchTile() {
+  thread_local const std::unique_ptr<Tile> tile = std::make_unique<Tile>();
+  return tile->pixels();
+}
+
+bool anyDrawn(const std::uint8_t* drawn, const IRect& part) {
+  for (std::int64_t y = 0; y < part.h; ++y) {
+    if (!alphaIsZero(drawn + y * kTileRowBytes, static_cast<std::size_t>(part.w))) return true;
   }
   return false;
 }
 
-// The drawn surface over the result, tile by tile in parallel; tiles nothing was drawn on stay
-// shared with the base.
-void composite(const RGBABuffer& surface, const IRect& r, TileSet& result) {
-  const TileGrid grid = result.grid();
-  const std::vector<int> tiles = grid.tiles(r);
-  concurrentPerform(tiles.size(), [&](std::size_t k) {
-    const int index = tiles[k];
-    const IRect tileRect = grid.rect(index);
-    const IRect part = tileRect.intersection(r);
-    if (part.isEmpty() || !anyDrawn(surface, part, r)) return;
-    // Distinct slots of one set: safe to make writable from several threads at once.
-    Tile& tile = result.writable(index);
-    for (std::int64_t y = part.y; y < part.maxY(); ++y) {
-      compositeRow(surface.row(static_cast<int>(y - r.y)) + (part.x - r.x) * 4,
-                   tile.row(static_cast<int>(y - tileRect.y)) + (part.x - tileRect.x) * 4,
-                   static_cast<int>(part.w));
-    }
-  });
+// The drawn part of one tile composited over the result's copy-on-write tile.
+void composite(const std::uint8_t* drawn, const IRect& part, int index, TileSet& result) {
+  const IRect tileRect = result.grid().rect(index);
+  const std::size_t offset = static_cast<std::size_t>(part.x - tileRect.x) * 4;
+  const int top = static_cast<int>(part.y - tileRect.y);
+  // Distinct slots of one set: safe to make writable from several threads at once.
+  Tile& tile = result.writable(index);
+  for (std::int64_t y = 0; y < part.h; ++y) {
+    compositeRow(drawn + y * kTileRowBytes, tile.row(top + static_cast<int>(y)) + offset,
+                 static_cast<int>(part.w));
+  }
 }
 
 }  // namespace
@@ -127,42 +121,70 @@ TileSet TransformSession::render() const {
   const IRect r = bounds.pixels(grid);
   if (r.isEmpty()) return base_;
 
-  std::optional<RGBABuffer> drawn;
-  try {
-    drawn.emplace(r.w, r.h);
-  } catch (const std::bad_alloc&) {
-    return original_;  // no memory to draw into: as if no context could be made
-  }
-  RGBABuffer& surface = *drawn;
-  std::atomic<bool> failed{false};
-  const Image& image = *floatingImage_;
   const RectF from = sourceRect();
-  forEachBand(0, static_cast<int>(r.h), kBandRows, [&](int first, int last) {
-    const int rows = last - first;
-    auto context =
-        BitmapContext::create(surface.row(first), static_cast<int>(r.w), rows,
-                              static_cast<std::size_t>(r.w) * 4, BitmapFormat::rgba8Premultiplied);
-    if (!context) {
-      failed = true;
-      return;
+  const std::vector<MeshWarp::Triangle> triangles = mode_ == TransformMode::free
+                                                        ? std::vector<MeshWarp::Triangle>{}
+                                                        : MeshWarp::triangles(from, mesh);
+  TileSet result = base_;
+  const std::vector<int> tiles = grid.tiles(r);
+  std::atomic<bool> failed{false};
+  // One tile at a time, each in memory of its own: what a tile shows depends on nothing else.
+  concurrentPerform(tiles.size(), [&](std::size_t k) {
+    const int index = tiles[k];
+    const IRect part = grid.rect(index).intersection(r);
+    if (part.isEmpty()) return;
+    // Where the base has no tile, source-over onto nothing keeps what is drawn, so the drawing
+    // goes straight into a new tile of the result; elsewhere into scratch memory, composited
+    // over the base after.
+    const bool onNothing = !base_.tile(index);
+    const IRect tileRect = grid.rect(index);
+    std::shared_ptr<Tile> fresh = onNothing ? std::make_shared<Tile>() : nullptr;
+    std::uint8_t* drawn =
+        onNothing ? fresh->row(static_cast<int>(part.y - tileRect.y)) + (part.x - tileRect.x) * 4
+                  : scratchTile();
+    if (!onNothing) {
+      for (std::int64_t y = 0; y < part.h; ++y) {
+        std::memset(drawn + y * kTileRowBytes, 0, static_cast<std::size_t>(part.w) * 4);
+      }
     }
-    // Canvas coordinates, y downward, onto this band's rows.
-    context->translateBy(0, rows);
-    context->scaleBy(1, -1);
-    context->translateBy(static_cast<double>(-r.x), static_cast<double>(-(r.y + first)));
-    context->setInterpolationQuality(InterpolationQuality::high);
-    context->setShouldAntialias(true);
+    // Canvas coordinates, y downward, onto the part's pixels.
+    const AffineTransform toPart =
+        AffineTransform::translation(static_cast<double>(-part.x), static_cast<double>(-part.y));
+    const int w = static_cast<int>(part.w), h = static_cast<int>(part.h);
     if (mode_ == TransformMode::free) {
+      auto context =
+          BitmapContext::create(drawn, w, h, kTileRowBytes, BitmapFormat::rgba8Premultiplied);
+      if (!context) {
+        failed = true;
+        return;
+      }
+      context->translateBy(0, h);
+      context->scaleBy(1, -1);
+      context->concatCTM(toPart);
+      context->setInterpolationQuality(InterpolationQuality::high);
+      context->setShouldAntialias(true);
       context->concatCTM(affine_);
-      drawUprightWindow(*context, image, from, IRect{0, 0, r.w, rows});
+      drawUprightWindow(*context, *floatingImage_, from, IRect{0, 0, w, h});
     } else {
-      MeshWarp::draw(image, from, mesh, *context);
+      const MeshWarp::Surface surface{drawn, w, h, kTileRowBytes, toPart};
+      const RectF area = part.cgRect();
+      for (const MeshWarp::Triangle& triangle : triangles) {
+        const RectF& b = triangle.bounds;
+        if (b.maxX() < area.minX() || b.maxY() < area.minY() || b.minX() > area.maxX() ||
+            b.minY() > area.maxY()) {
+          continue;
+        }
+        MeshWarp::drawTriangle(*floating_, from, triangle, surface);
+      }
+    }
+    if (!anyDrawn(drawn, part)) return;
+    if (onNothing) {
+      result.setTile(index, std::move(fresh));  // distinct slots: safe from several threads
+    } else {
+      composite(drawn, part, index, result);
     }
   });
   if (failed) return original_;
-
-  TileSet result = base_;
-  composite(surface, r, result);
   return result;
 }
 

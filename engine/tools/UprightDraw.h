@@ -12,8 +12,8 @@ namespace lumatel {
 // Draws the image with its first row at the top of `rect` (user space taken as y downward, as
 // translating by (minX, maxY) and scaling by (1, -1) before drawing into (0, 0, w, h) does),
 // restricted to the image pixels that can land in `reach`, a rectangle of memory pixels. Inside
-// `reach` the result is that of drawing the whole image; a current transform that cannot be
-// inverted draws nothing.
+// `reach` the result is that of drawing the whole image, up to rounding; a current transform
+// that cannot be inverted draws nothing.
 void drawUprightWindow(BitmapContext& context, const Image& image, const RectF& rect,
                        const IRect& reach);
 

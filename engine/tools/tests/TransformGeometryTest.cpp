@@ -121,21 +121,15 @@ TEST(MeshWarpTest, ClipTrianglesGrowFromTheirCentroid) {
 }
 
 // A 32 x 32 opaque picture whose pixels all differ, drawn through lattices onto a 48 x 48
-// canvas-coordinate context.
+// surface in canvas coordinates.
 struct MeshFixture {
   RGBABuffer picture = testing::picture(32, 32, [](int x, int y) {
     return RGBA8{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8), 90, 255};
   });
-  Image image = *picture.makeCGImage();
 
   RGBABuffer draw(const MeshWarp::Lattice& lattice, const RectF& source = RectF(0, 0, 32, 32)) {
     RGBABuffer out(48, 48);
-    auto context = out.makeContext();
-    context->translateBy(0, 48);
-    context->scaleBy(1, -1);
-    context->setInterpolationQuality(InterpolationQuality::high);
-    MeshWarp::draw(image, source, lattice, *context);
-    EXPECT_FALSE(context->isClipped());
+    MeshWarp::draw(picture, source, lattice, {out.data(), 48, 48, 48 * 4, {}});
     return out;
   }
 

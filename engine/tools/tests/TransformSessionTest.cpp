@@ -267,9 +267,16 @@ TEST(TransformSessionTest, TheCornerOfTheNetPinsTheDrawnCorner) {
   net[15] = {80, 90};
   session->setWarp(net);
   EXPECT_EQ(session->shownCorners()[2], (PointF{80, 90}));
-  const IRect bounds = *session->render().contentBounds();
-  EXPECT_EQ(bounds.maxX(), 80);
-  EXPECT_EQ(bounds.maxY(), 90);
+  // The drawn corner ends at (80, 90): at most a trace of antialiasing in the pixel beyond.
+  const TileSet out = session->render();
+  const IRect bounds = *out.contentBounds();
+  EXPECT_GE(bounds.maxX(), 80);
+  EXPECT_LE(bounds.maxX(), 81);
+  EXPECT_GE(bounds.maxY(), 90);
+  EXPECT_LE(bounds.maxY(), 91);
+  EXPECT_LT(out.alpha(80, 90), 32);
+  const PointF inside = session->lattice(10)[8][8];
+  EXPECT_GE(out.alpha(static_cast<int>(inside.x), static_cast<int>(inside.y)), 240);
 }
 
 // A drawn pixel of alpha 128 and colour 0 over opaque white, and an opaque one.
@@ -279,7 +286,8 @@ TEST(TransformSessionTest, CompositesSourceOverWithRounding) {
   });
   std::optional<Image> image = floating.makeCGImage();
   const TileSet white = rasterWith(40, 10, {0, 0, 40, 10}, {255, 255, 255, 255});
-  TransformSession session(Uuid::random(), false, IRect{0, 0, 2, 1}, std::move(floating),
+  TransformSession session(Uuid::random(), false, IRect{0, 0, 2, 1},
+                           std::make_shared<const RGBABuffer>(std::move(floating)),
                            std::move(image), white, white);
   session.setAffine(AffineTransform::translation(20, 4));
   const TileSet out = session.render();
@@ -305,8 +313,9 @@ TEST(TransformSessionTest, OffCanvasAndOnePixelSources) {
 
 TEST(TransformSessionTest, WithoutAFloatingImageTheRasterStaysAsItWas) {
   const TileSet layer = rasterWith(40, 40, {5, 5, 10, 10}, kRed);
-  TransformSession session(Uuid::random(), false, IRect{5, 5, 10, 10}, RGBABuffer(10, 10),
-                           std::nullopt, TileSet(layer.grid()), layer);
+  TransformSession session(Uuid::random(), false, IRect{5, 5, 10, 10},
+                           std::make_shared<const RGBABuffer>(10, 10), std::nullopt,
+                           TileSet(layer.grid()), layer);
   session.setAffine(AffineTransform::translation(7, 0));
   EXPECT_TRUE(sameBytes(session.render(), layer));
 }

@@ -275,6 +275,27 @@ TEST(BitmapContextTest, CroppedPicturesShareTheirPixels) {
   }
 }
 
+TEST(BitmapContextTest, ImagesOverBorrowedPixelsKeepTheirOwnerAlive) {
+  auto pixels = std::make_shared<const Pixels>(asymmetric());
+  const std::uint8_t* data = pixels->data();
+  auto image = Image::overRGBA8Premultiplied(data, 4, 3, 16, pixels);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(toQImage(*image).constBits(), data);
+  std::weak_ptr<const Pixels> watch = pixels;
+  pixels.reset();
+  EXPECT_FALSE(watch.expired()) << "the image keeps its pixels";
+  const Pixels drawn = [&] {
+    Pixels target(4 * 3 * 4, 0);
+    auto context = BitmapContext::create(target.data(), 4, 3, 16, BitmapFormat::rgba8Premultiplied);
+    context->drawImage(*image, RectF(0, 0, 4, 3));
+    return target;
+  }();
+  EXPECT_EQ(drawn, asymmetric());
+  image.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(Image::overRGBA8Premultiplied(data, 0, 3, 16, nullptr).has_value());
+}
+
 TEST(BitmapContextTest, RefusesMemoryThatCannotBackIt) {
   Pixels memory(16);
   EXPECT_EQ(BitmapContext::create(nullptr, 2, 2, 8, BitmapFormat::rgba8Premultiplied), nullptr);
