@@ -290,6 +290,11 @@ BENCHMARK(BM_Preview2000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Every core, in milliseconds of real time.
+void layerArguments(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(0)->ArgName("single")->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 LumatelDocument& photoDocument() {
   static LumatelDocument document(photo(), 72, "Photo");
   return document;
@@ -310,11 +315,7 @@ void BM_BeginTransform(benchmark::State& state) {
   }
   setLayerBytes(state);
 }
-BENCHMARK(BM_BeginTransform)
-    ->Arg(0)
-    ->ArgName("single")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BeginTransform)->Apply(layerArguments);
 
 void BM_OffsetLayer(benchmark::State& state) {
   LumatelDocument& document = photoDocument();
@@ -327,7 +328,7 @@ void BM_OffsetLayer(benchmark::State& state) {
   }
   setLayerBytes(state);
 }
-BENCHMARK(BM_OffsetLayer)->Arg(0)->ArgName("single")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffsetLayer)->Apply(layerArguments);
 
 // The layer's bytes copied into memory that stays mapped, one tile-sized block per iteration.
 void BM_ParallelMemcpy(benchmark::State& state) {
@@ -344,11 +345,7 @@ void BM_ParallelMemcpy(benchmark::State& state) {
   }
   setLayerBytes(state);
 }
-BENCHMARK(BM_ParallelMemcpy)
-    ->Arg(0)
-    ->ArgName("single")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ParallelMemcpy)->Apply(layerArguments);
 
 // The same bytes copied tile by tile into fresh tiles that then replace the old ones, as a move
 // makes and drops them: a copy with the move's allocation and release of tile memory.
@@ -367,11 +364,7 @@ void BM_ParallelTileCopy(benchmark::State& state) {
   }
   setLayerBytes(state);
 }
-BENCHMARK(BM_ParallelTileCopy)
-    ->Arg(0)
-    ->ArgName("single")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ParallelTileCopy)->Apply(layerArguments);
 
 }  // namespace
 }  // namespace lumatel
