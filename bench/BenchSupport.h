@@ -1,9 +1,15 @@
 // Shared inputs of the benchmarks.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/core/RGBABuffer.h"
+#include "engine/core/Tile.h"
+#include "engine/core/TileSet.h"
 
 namespace lumatel::bench {
 
@@ -14,5 +20,23 @@ inline constexpr int kPhotoHeight = 4000;
 // nothing is trivially empty or uniform.
 RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
                             std::uint64_t seed = 1);
+
+// References for passes over tiled rasters, on all cores: every tile's bytes copied into memory
+// that is already there, and into newly made tiles (as any pass building a new raster must).
+void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
+void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
+
+// The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
+// parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
+// (`copies` holds one slot per tile) as any rebuilt raster must.
+void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to);
+void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies);
+
+inline constexpr int kSemiTransparentLayers = 20;
+
+// Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,
+// its channels rotated and its alpha varied per layer (96...223, from pixel to pixel),
+// premultiplied, so that every layer is really blended. Made once.
+const std::vector<TileSet>& semiTransparentLayers();
 
 }  // namespace lumatel::bench

@@ -12,19 +12,10 @@
 #include "app/kit/KitPainters.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/LumatelPanel.h"
+#include "bench/BenchApplication.h"
 
 namespace lumatel {
 namespace {
-
-void ensureApplication() {
-  static std::unique_ptr<QApplication> application = [] {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_kitpanel";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-  }();
-}
 
 // A control-like child that fills its 40 x 20-point frame.
 class Knob : public QWidget {
@@ -41,7 +32,7 @@ class Knob : public QWidget {
 
 struct PanelScene {
   explicit PanelScene(double scale) {
-    ensureApplication();
+    bench::ensureApplication();
     Kit::ScaleScope scope(scale);
     auto* content = new QWidget;
     knob = new Knob(content);

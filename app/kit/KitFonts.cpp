@@ -1,5 +1,6 @@
 #include "app/kit/KitFonts.h"
 
+#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +28,13 @@ QFont qaFont(double size, FontWeight weight, double scale) {
 
 QFont qaMono(double size, double scale) {
   return kitFont(FontDesign::monospaced, size, FontWeight::regular, scale);
+}
+
+QSizeF textPoints(const QFont& font, const QString& text, double scale) {
+  const QFontMetricsF metrics(font);
+  // A hair below a whole point counts as that point: measuring rounds in the last bits.
+  const auto up = [scale](double pixels) { return std::ceil(pixels / scale - 1e-6); };
+  return {up(metrics.horizontalAdvance(text)), up(metrics.height())};
 }
 
 QFont tracked(QFont font, double points, double scale) {

@@ -27,6 +27,11 @@ QFont qaFont(double size, FontWeight weight = FontWeight::regular, double scale 
 // The monospaced face at `size` points, in its regular weight.
 QFont qaMono(double size, double scale = Kit::scale());
 
+// The room a one-line text takes in `font` (made at `scale`), in whole points: measured at the
+// device size, brought back to points and rounded up there, so that at twice the scale the
+// room is exactly twice as large.
+QSizeF textPoints(const QFont& font, const QString& text, double scale);
+
 // The font with letter tracking of `points` between characters.
 QFont tracked(QFont font, double points, double scale = Kit::scale());
 

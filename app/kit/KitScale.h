@@ -3,6 +3,10 @@
 // built, so a zoom change rebuilds content instead of transforming it.
 #pragma once
 
+#include <QSize>
+#include <QSizeF>
+#include <cmath>
+
 class QWidget;
 
 namespace lumatel::Kit {
@@ -12,6 +16,15 @@ double scale();
 
 // Points at the current building scale.
 inline double pt(double points) { return points * scale(); }
+
+// Device pixels of a length in points at `scale`, to the nearest whole pixel.
+inline int pixels(double points, double scale) {
+  return static_cast<int>(std::lround(points * scale));
+}
+// The device size of a size in points: whole points scale to whole pixels exactly.
+inline QSize pixels(QSizeF points, double scale) {
+  return {pixels(points.width(), scale), pixels(points.height(), scale)};
+}
 
 // Sets the building scale for its lifetime; scopes nest.
 class ScaleScope {

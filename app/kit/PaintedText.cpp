@@ -1,16 +1,24 @@
 #include "app/kit/PaintedText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
-#include <cmath>
+
+#include "app/kit/KitFonts.h"
+#include "app/kit/KitScale.h"
 
 namespace lumatel {
 
 PaintedText::PaintedText(const QString& text, const QString& shown, const QFont& font,
                          const QMarginsF& padding, QWidget* parent)
-    : QWidget(parent), shown_(shown), font_(font), padding_(padding) {
+    : QWidget(parent), shown_(shown), font_(font), padding_(padding), scale_(Kit::scale()) {
   setAccessibleName(text);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PaintedText::setShownText(const QString& shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  updateGeometry();
+  update();
 }
 
 void PaintedText::setTextAlignment(Qt::Alignment alignment) {
@@ -19,10 +27,10 @@ void PaintedText::setTextAlignment(Qt::Alignment alignment) {
 }
 
 QSize PaintedText::sizeHint() const {
-  const QFontMetricsF metrics(font_);
-  return {static_cast<int>(
-              std::ceil(metrics.horizontalAdvance(shown_) + padding_.left() + padding_.right())),
-          static_cast<int>(std::ceil(metrics.height() + padding_.top() + padding_.bottom()))};
+  const QSizeF text = textPoints(font_, shown_, scale_);
+  return Kit::pixels(QSizeF(text.width() + padding_.left() + padding_.right(),
+                            text.height() + padding_.top() + padding_.bottom()),
+                     scale_);
 }
 
 void PaintedText::paintEvent(QPaintEvent*) {
@@ -32,7 +40,7 @@ void PaintedText::paintEvent(QPaintEvent*) {
   paintBehind(painter, area);
   painter.setFont(font_);
   painter.setPen(textColor());
-  painter.drawText(area.marginsRemoved(padding_), alignment_ | Qt::TextSingleLine, shown_);
+  painter.drawText(area.marginsRemoved(padding_ * scale_), alignment_ | Qt::TextSingleLine, shown_);
   paintInFront(painter, area);
 }
 

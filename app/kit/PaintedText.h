@@ -1,5 +1,6 @@
 // A one-line text drawn by the widget itself in a fixed font, with room around it: the base of
-// the captions and pills. Its size is the text's advance and line height plus the padding.
+// the captions and pills. Its size is the text's advance and line height plus the padding, in
+// whole points at the building scale.
 #pragma once
 
 #include <QFont>
@@ -12,7 +13,7 @@ class PaintedText : public QWidget {
   Q_OBJECT
 
  public:
-  // `padding` in device pixels. The accessible name is the text as given.
+  // `padding` in points, at the building scale. The accessible name is the text as given.
   PaintedText(const QString& text, const QString& shown, const QFont& font,
               const QMarginsF& padding, QWidget* parent = nullptr);
 
@@ -21,6 +22,8 @@ class PaintedText : public QWidget {
 
   // What is drawn.
   QString shownText() const { return shown_; }
+  // Draws another text (and asks for the room it needs).
+  void setShownText(const QString& shown);
   QFont textFont() const { return font_; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,6 +39,7 @@ class PaintedText : public QWidget {
   QString shown_;
   QFont font_;
   QMarginsF padding_;
+  double scale_;
   Qt::Alignment alignment_ = Qt::AlignCenter;
 };
 

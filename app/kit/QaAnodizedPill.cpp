@@ -6,8 +6,8 @@
 namespace lumatel {
 
 QaAnodizedPill::QaAnodizedPill(const QString& text, const QColor& color, QWidget* parent)
-    : PaintedText(text, text, tracked(qaFont(10, FontWeight::heavy), 0.6),
-                  QMarginsF(9, 3, 9, 3) * Kit::scale(), parent),
+    : PaintedText(text, text, tracked(qaFont(10, FontWeight::heavy), 0.6), QMarginsF(9, 3, 9, 3),
+                  parent),
       color_(color),
       scale_(Kit::scale()) {}
 

@@ -17,7 +17,9 @@ QString QaLicCredit::creditText() {
 }
 
 QaLicCredit::QaLicCredit(QWidget* parent)
-    : KitButton(creditText(), QString(), parent), font_(qaFont(11, FontWeight::semibold)) {
+    : KitButton(creditText(), QString(), parent),
+      scale_(Kit::scale()),
+      font_(qaFont(11, FontWeight::semibold, scale_)) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   connect(this, &QAbstractButton::clicked, this,
@@ -25,9 +27,7 @@ QaLicCredit::QaLicCredit(QWidget* parent)
 }
 
 QSize QaLicCredit::sizeHint() const {
-  const QFontMetricsF metrics(font_);
-  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))),
-          static_cast<int>(std::ceil(metrics.height()))};
+  return Kit::pixels(textPoints(font_, text(), scale_), scale_);
 }
 
 void QaLicCredit::paintEvent(QPaintEvent*) {

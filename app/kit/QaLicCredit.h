@@ -23,6 +23,7 @@ class QaLicCredit : public KitButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  double scale_;
   QFont font_;
 };
 

@@ -33,6 +33,9 @@ QaSearchField::QaSearchField(const QString& prompt, Binding<QString> text, QWidg
   editor_->setFrame(false);
   editor_->setPlaceholderText(prompt);
   editor_->setFont(qaFont(13));
+  // A height in whole points, so the field is exactly twice as tall at twice the zoom.
+  editor_->setFixedHeight(
+      Kit::pixels(textPoints(editor_->font(), QStringLiteral("Ag"), scale_).height() + 2, scale_));
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
   QPalette palette = editor_->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -9,8 +9,7 @@ namespace lumatel {
 
 QaroPill::QaroPill(QWidget* parent)
     : PaintedText(QaroMaker::initialism(), QaroMaker::initialism(),
-                  tracked(qaFont(10, FontWeight::black), 1),
-                  QMarginsF(8, 2.5, 8, 2.5) * Kit::scale(), parent),
+                  tracked(qaFont(10, FontWeight::black), 1), QMarginsF(8, 2.5, 8, 2.5), parent),
       scale_(Kit::scale()) {}
 
 void QaroPill::paintBehind(QPainter& painter, const QRectF& area) {

@@ -1,6 +1,7 @@
 // One open layered picture: its tile grid, resolution, layer tree, active layer, selection,
 // render cache, the tiles to redraw, and its history of named states with snapshots. A
-// reference type held by std::shared_ptr; its fields are read and written on one thread.
+// reference type held by std::shared_ptr (the painting operations lend it to the painting
+// engine's host, which holds it too); its fields are read and written on one thread.
 // History states share frozen tiles with the live tree, so a step costs only the tiles that
 // differ from the other steps.
 #pragma once
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,14 +32,19 @@
 #include "engine/document/RenderCache.h"
 #include "engine/document/ShapeSpec.h"
 #include "engine/document/TextSpec.h"
+#include "engine/paint/BrushSettings.h"
+#include "engine/paint/GradientKind.h"
 #include "engine/paint/Selection.h"
+#include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace lumatel {
 
 class TransformSession;
 
-class LumatelDocument {
+class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
  public:
   using Date = std::chrono::system_clock::time_point;
   // Where the history reads the time; tests install their own.
@@ -176,8 +183,109 @@ class LumatelDocument {
   // asked; neither the lock nor the kind is looked at, and nothing is marked dirty.
   void setRaster(const Uuid& id, bool mask, TileSet raster, bool version);
 
-  // Transforms and moves. None commits a history step; previews are live changes that the next
-  // revert discards.
+  // ---- Painting, fills and masks -----------------------------------------------------------
+  // Painting and fills, through the painting engine on one layer's pixels or mask lent for the
+  // call, stored back once with the version raised. A layer without that raster (an unknown
+  // id, a locked layer, the pixels of a layer that is not a pixel layer, a missing mask) is
+  // left as it was, with no tile dirty. On a mask a colour of luminance 0.5 or more reveals
+  // and a darker one hides. Colour components and opacities are held to 0...1, NaN as 0. None
+  // commits a history step. The document must be held by a std::shared_ptr: std::bad_weak_ptr
+  // otherwise, before anything changes.
+  //
+  // The points in order through one brush stroke of seed 1, stored after every point; returns
+  // its dirty rectangle, (0, 0, 0, 0) when nothing was painted or there are no points. Marks
+  // the tiles it touched.
+  IRect paintStroke(const std::vector<StrokePoint>& points, const BrushSettings& brush,
+                    const OmbrelColor& color, const Uuid& layer, bool mask);
+  // The selection (the canvas without one) painted with the colour at the opacity; on a mask a
+  // light colour reveals the selection fully, whatever the opacity. Every tile dirty.
+  void fill(const Uuid& layer, bool mask, const OmbrelColor& color, double opacity);
+  // The paint bucket on the pixels: the region of the layer's own pixels around the seed within
+  // the tolerance, grown by one pixel, painted opaque through the selection. The version rises
+  // even when the seed lies off the canvas. Marks the tiles it painted.
+  void bucket(const Uuid& layer, std::int64_t x, std::int64_t y, const OmbrelColor& color,
+              std::int64_t tolerance, bool contiguous);
+  // Pixels faded out by the selection (every tile dropped without one); on a mask the
+  // selection hidden. Every tile dirty.
+  void clear(const Uuid& layer, bool mask);
+  // A two-colour gradient on the pixels, from and to in canvas pixels, over the selection.
+  // Every tile dirty.
+  void gradient(const Uuid& layer, PointF from, PointF to, GradientKind kind,
+                const OmbrelColor& start, const OmbrelColor& end, double opacity);
+
+  // Layer masks: alpha is the hidden amount, and every pixel written holds it in all four
+  // bytes; tiles exist only where something is hidden. The lock is not looked at; none
+  // commits a history step.
+  //
+  // A new mask on a layer of any kind, replacing any mask, switched on, version raised. Every
+  // tile dirty, also for an unknown id.
+  void addMask(const Uuid& id, NewMask how);
+  // The mask removed (the switch kept), version raised. Every tile dirty, also for an unknown
+  // id.
+  void deleteMask(const Uuid& id);
+  // Hidden amounts turned into 255 minus themselves, version raised, every tile dirty; nothing
+  // without the layer or its mask.
+  void invertMask(const Uuid& id);
+  // The mask baked into a pixel layer's pixels (switched on or not) and removed, version
+  // raised, every tile dirty; nothing for other kinds or without pixels or mask.
+  void applyMask(const Uuid& id);
+  // The selection replaced by what the mask shows (none when it hides everything); the layer
+  // and the dirty tiles stay. Nothing without the layer or its mask.
+  void selectMask(const Uuid& id);
+
+  // ---- Compositing layers into pixels ----------------------------------------------------
+  // Each renders with the document's grid and cache. A call that finds nothing to do changes
+  // nothing, the active layer and the dirty tiles included; the others mark every tile dirty.
+  // The lock is not looked at.
+  //
+  // A text, shape, fill or group layer becomes a pixel layer that looks the same: its content
+  // (with its effects, or a group's children composited) at its own fill opacity, fill opacity
+  // 1 afterwards, effects off; opacity, mode, mask, clipping and visibility stay. Other kinds:
+  // nothing.
+  void rasterize(const Uuid& id);
+  // The layer composited onto the one directly below it in its list, which becomes the merged
+  // pixel layer (keeping its id, name and visibility) and is active; the upper layer goes.
+  // Nothing for the bottom of a list or when the lower layer is hidden, a group or an
+  // adjustment.
+  void mergeDown(const Uuid& id);
+  // The tree becomes one pixel layer "Background" holding the composite; it is active.
+  void flattenImage();
+  // A new pixel layer "Stamp N" holding the composite, on top of the document's list; active.
+  Uuid stampVisible();
+  // The canvas images of the listed tiles of the composite (indices outside the grid skipped).
+  std::map<int, Image> tileImages(std::span<const int> tiles) const;
+
+  // ---- Image and canvas geometry -----------------------------------------------------------
+  // Each rebuilds every raster of every layer (pixels and masks, through groups) on a new grid,
+  // removes the selection, calls onGridChange, marks every tile of the new grid dirty and raises
+  // every layer's version. Sides below 1 become 1; a size beyond the engine's pixel limits
+  // throws PixelSizeError before anything changes.
+  //
+  // Resampled with high interpolation (the area of each new pixel averaged when shrinking);
+  // text, shape and fill settings scaled with the picture.
+  void resizeImage(std::int64_t width, std::int64_t height);
+  // The picture unscaled, placed by the anchors (0 left or top, 0.5 centre, 1 right or bottom;
+  // NaN counts as 0); what the new canvas adds is transparent and, in masks, hides nothing.
+  void resizeCanvas(std::int64_t width, std::int64_t height, double anchorX, double anchorY);
+  // Cropped to the rectangle's part on the canvas; nothing at all when none is left.
+  void crop(const IRect& rect);
+  // Clockwise as seen, by the count modulo 4 (nothing at all for a multiple of 4); text, shape
+  // and fill layers are rasterized first.
+  void rotate(std::int64_t quarterTurns);
+  // Mirrored left to right or top to bottom; text, shape and fill layers rasterized first.
+  void flip(bool horizontal);
+  // Every text, shape and fill layer of the tree rasterized.
+  void rasterizeAllVector();
+  // The rebuild the geometry operations share: each raster's picture placed on a canvas of the
+  // new size through the transform (top-left pixel coordinates, y downward), copied pixel for
+  // pixel when it carries pixels onto pixels and drawn otherwise (smooth: high interpolation);
+  // `vector` changes the settings of each text, shape and fill layer.
+  void regrid(std::int64_t width, std::int64_t height, bool smooth,
+              const AffineTransform& placement,
+              const std::function<void(LumatelLayer&)>& vector = {});
+
+  // ---- Transforms and moves ---------------------------------------------------------------
+  // None commits a history step; previews are live changes that the next revert discards.
   //
   // A session lifting the layer's mask, or a pixel layer's pixels, out of the selection's bounds
   // (or the raster's content bounds without a selection) in free mode at the starting geometry.
@@ -284,6 +392,9 @@ class LumatelDocument {
   LumatelDocument(const TileGrid& grid, double dpi);
   // The layers of a decoded document go in and the history starts.
   void adopt(std::vector<LumatelLayer> layers, std::optional<Uuid> active);
+
+  // The layers composited as the canvas shows them, cut into a raster of the grid.
+  TileSet compositeRaster(std::span<const LumatelLayer> layers) const;
 
   // The list a parent path names; throws std::out_of_range for a path outside the tree.
   std::vector<LumatelLayer>& siblings(const IndexPath& parent);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 #include <cmath>
 #include <memory>
@@ -48,6 +50,16 @@ inline Backdrop renderOnBlack(QWidget* child, QSize size, QPoint at = {0, 0}) {
   child->resize(child->sizeHint());
   QImage image = lumatel::testing::renderWidget(*backdrop, size);
   return {std::move(backdrop), std::move(image)};
+}
+
+// A press and a release of the left button at `at`, as the mouse sends them.
+inline void clickAt(QWidget& widget, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
 }
 
 // The largest difference of the four channels (premultiplied as stored).

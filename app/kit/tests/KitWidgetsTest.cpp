@@ -16,6 +16,7 @@
 #include "app/kit/QaroKit.h"
 #include "app/kit/SymbolButton.h"
 #include "app/kit/tests/KitTestSupport.h"
+#include "app/kit/tests/UrlCatcher.h"
 
 namespace lumatel {
 namespace {
@@ -94,12 +95,7 @@ TEST_F(KitWidgetsTest, ACornerPressOutsideTheCapsuleRunsNothing) {
   int clicks = 0;
   QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
   for (QPoint at : {QPoint(1, 1), QPoint(button.width() / 2, button.height() / 2)}) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&button, &press);
-    QCoreApplication::sendEvent(&button, &release);
+    kittest::clickAt(button, at);
   }
   EXPECT_EQ(clicks, 1);
 }
@@ -132,25 +128,12 @@ TEST_F(KitWidgetsTest, TheClearButtonComesAndGoesWithTheText) {
   EXPECT_FALSE(text.isEmpty());
 }
 
-// Catches the addresses the desktop would open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> opened;
-
- public Q_SLOTS:
-  void open(const QUrl& url) { opened << url; }
-};
-
 TEST_F(KitWidgetsTest, TheCreditOpensTheMakersSiteInTheBrowser) {
-  UrlCatcher catcher;
-  QDesktopServices::setUrlHandler("https", &catcher, "open");
+  kittest::UrlCatcher catcher;
   QaLicCredit credit;
   EXPECT_EQ(credit.text(), "by Qaro (QARO) · qaro.example");
   EXPECT_EQ(credit.accessibleName(), credit.text());
   credit.click();
-  QDesktopServices::unsetUrlHandler("https");
   ASSERT_EQ(catcher.opened.size(), 1);
   EXPECT_EQ(catcher.opened.front(), QaroKitHost::creditURL());
 }
@@ -189,5 +172,3 @@ TEST_F(KitWidgetsTest, KitColoursFollowTheThemeButAPillKeepsItsColour) {
 
 }  // namespace
 }  // namespace lumatel
-
-#include "KitWidgetsTest.moc"
