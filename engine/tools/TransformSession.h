@@ -97,7 +97,8 @@ class TransformSession {
   Lattice lattice(int n) const;
 
   // The base with the transformed floating pixels composited over it, source-over with
-  // rounding; drawn in fixed bands in parallel, so the bytes do not depend on the thread count.
+  // rounding; drawn tile by tile in parallel, each tile on its own, so the bytes do not depend on
+  // the thread count.
   // At the starting geometry, without a floating image, or when no drawing context can be made,
   // the raster as it was before the lift; the base when the transform covers no canvas pixel.
   // Changes nothing in the session.

@@ -257,6 +257,40 @@ TEST(TransformSessionTest, RendersDependOnlyOnTheGeometryAtThatRender) {
   {
     ConcurrencyLimit one(1);
     EXPECT_EQ(session->render().toBuffer().fingerprint(), turned) << "on one thread";
+    session->setMode(TransformMode::warp);
+    EXPECT_EQ(session->render().toBuffer().fingerprint(), first) << "on one thread";
+  }
+}
+
+// A picture across six tiles, each rendered on its own: the bytes must not depend on how many
+// threads share the tiles.
+TEST(TransformSessionTest, RendersDoNotDependOnTheThreadCount) {
+  TileSet layer(TileGrid(600, 400));
+  layer.write(testing::picture(300, 300,
+                               [](int x, int y) {
+                                 return RGBA8{static_cast<std::uint8_t>(x),
+                                              static_cast<std::uint8_t>(y),
+                                              static_cast<std::uint8_t>(x ^ y), 255};
+                               }),
+              {150, 50, 300, 300});
+  auto session =
+      TransformSession::lift(Uuid::random(), false, layer, *layer.contentBounds(), nullptr);
+  TransformSession::WarpNet net = session->warp();
+  net[5] = {170, 40};
+  net[10].y += 60;
+  net[15] = {560, 390};
+  session->setWarp(net);
+  session->setCorners({PointF{100, 20}, PointF{500, 60}, PointF{470, 380}, PointF{160, 330}});
+  session->setAffine(about({300, 200}, AffineTransform::rotation(0.4)));
+  for (TransformMode mode :
+       {TransformMode::free, TransformMode::perspective, TransformMode::warp}) {
+    session->setMode(mode);
+    const std::uint64_t all = session->render().toBuffer().fingerprint();
+    for (std::size_t threads : {1, 2, 5}) {
+      ConcurrencyLimit limit(threads);
+      EXPECT_EQ(session->render().toBuffer().fingerprint(), all)
+          << rawValue(mode) << " " << threads;
+    }
   }
 }
 
