@@ -168,6 +168,12 @@ inline void overWhole(std::uint8_t* px, const Pixel4& s) {
 
 }  // namespace
 
+Sampling Sampling::of(const RGBABuffer& picture, const RectF& srcRect) {
+  const RectF r = srcRect.standardized();
+  const double sx = picture.width() / r.size.width, sy = picture.height() / r.size.height;
+  return {&picture, {sx, 0, 0, sy, -r.origin.x * sx - 0.5, -r.origin.y * sy - 0.5}};
+}
+
 std::optional<AffineTransform> triangleMap(const std::array<PointF, 3>& s,
                                            const std::array<PointF, 3>& d) {
   const PointF e1 = minus(s[1], s[0]), e2 = minus(s[2], s[0]);
@@ -240,54 +246,66 @@ void draw(const RGBABuffer& picture, const RectF& srcRect, const Lattice& lattic
 
 void drawTriangle(const RGBABuffer& picture, const RectF& srcRect, const Triangle& triangle,
                   const Surface& surface) {
-  // The clip in memory points.
-  std::array<PointF, 3> p;
-  for (int k = 0; k < 3; ++k) {
-    p[k] = surface.toMemory.apply(triangle.clip[k]);
+  drawThrough(Sampling::of(picture, srcRect), srcRect, triangle.map, &triangle.clip, surface);
+}
+
+void drawThrough(const Sampling& sampling, const RectF& srcRect, const AffineTransform& map,
+                 const std::array<PointF, 3>* clip, const Surface& surface) {
+  const RGBABuffer& picture = *sampling.pixels;
+  const RectF r = srcRect.standardized();
+  if (!(r.size.width > 0) || !(r.size.height > 0) || picture.width() < 1) return;
+  const AffineTransform toMemory = map.concatenating(surface.toMemory);
+  const std::array<PointF, 4> outline{
+      toMemory.apply({r.minX(), r.minY()}), toMemory.apply({r.maxX(), r.minY()}),
+      toMemory.apply({r.maxX(), r.maxY()}), toMemory.apply({r.minX(), r.maxY()})};
+  // The clip's corners in memory points, or the outline's where there is no clip.
+  std::array<PointF, 4> p;
+  const int corners = clip ? 3 : 4;
+  for (int k = 0; k < corners; ++k) {
+    p[k] = clip ? surface.toMemory.apply((*clip)[k]) : outline[k];
     if (!finite(p[k]) || p[k].x < -kFarthestTarget || p[k].y < -kFarthestTarget ||
         p[k].x > surface.width + kFarthestTarget || p[k].y > surface.height + kFarthestTarget) {
       return;
     }
   }
-  if (!(std::fabs(cross(minus(p[1], p[0]), minus(p[2], p[0]))) > 1e-12)) return;
-  const int x0 = static_cast<int>(std::max(0.0, std::floor(std::min({p[0].x, p[1].x, p[2].x}))));
-  const int x1 = static_cast<int>(
-      std::min<double>(surface.width, std::ceil(std::max({p[0].x, p[1].x, p[2].x}))));
-  const int y0 = static_cast<int>(std::max(0.0, std::floor(std::min({p[0].y, p[1].y, p[2].y}))));
-  const int y1 = static_cast<int>(
-      std::min<double>(surface.height, std::ceil(std::max({p[0].y, p[1].y, p[2].y}))));
+  double minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (int k = 1; k < corners; ++k) {
+    minX = std::min(minX, p[k].x);
+    maxX = std::max(maxX, p[k].x);
+    minY = std::min(minY, p[k].y);
+    maxY = std::max(maxY, p[k].y);
+  }
+  const int x0 = static_cast<int>(std::max(0.0, std::floor(minX)));
+  const int x1 = static_cast<int>(std::min<double>(surface.width, std::ceil(maxX)));
+  const int y0 = static_cast<int>(std::max(0.0, std::floor(minY)));
+  const int y1 = static_cast<int>(std::min<double>(surface.height, std::ceil(maxY)));
   if (x1 <= x0 || y1 <= y0) return;
 
   // The clip's three edges, then those of the picture's own outline that come near the clip.
   Edge edges[7];
   int count = 0;
-  const PointF centroid{(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3};
-  for (int k = 0; k < 3; ++k) {
-    const std::optional<Edge> edge = edgeThrough(p[k], p[(k + 1) % 3], centroid);
-    if (!edge) return;
-    edges[count++] = *edge;
+  if (clip) {
+    if (!(std::fabs(cross(minus(p[1], p[0]), minus(p[2], p[0]))) > 1e-12)) return;
+    const PointF centroid{(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3};
+    for (int k = 0; k < 3; ++k) {
+      const std::optional<Edge> edge = edgeThrough(p[k], p[(k + 1) % 3], centroid);
+      if (!edge) return;
+      edges[count++] = *edge;
+    }
   }
-  const RectF r = srcRect.standardized();
-  if (!(r.size.width > 0) || !(r.size.height > 0) || picture.width() < 1) return;
-  const AffineTransform toMemory = triangle.map.concatenating(surface.toMemory);
-  const std::array<PointF, 4> outline{
-      toMemory.apply({r.minX(), r.minY()}), toMemory.apply({r.maxX(), r.minY()}),
-      toMemory.apply({r.maxX(), r.maxY()}), toMemory.apply({r.minX(), r.maxY()})};
   const PointF middle = toMemory.apply({r.minX() + r.width() / 2, r.minY() + r.height() / 2});
   for (int k = 0; k < 4; ++k) {
     const std::optional<Edge> edge = edgeThrough(outline[k], outline[(k + 1) % 4], middle);
     if (!edge) return;
-    bool near = false;
-    for (const PointF corner : p) near = near || edge->at(corner.x, corner.y) < edge->reach;
+    bool near = !clip;
+    for (int c = 0; c < corners && !near; ++c) near = edge->at(p[c].x, p[c].y) < edge->reach;
     if (near) edges[count++] = *edge;
   }
 
   // Memory points back to picture pixels (texel centres at whole numbers).
   const double det = toMemory.determinant();
   if (!(std::fabs(det) > 1e-300) || !std::isfinite(det)) return;
-  const double sx = picture.width() / r.size.width, sy = picture.height() / r.size.height;
-  const AffineTransform toPicture = toMemory.inverted().concatenating(
-      AffineTransform{sx, 0, 0, sy, -r.origin.x * sx - 0.5, -r.origin.y * sy - 0.5});
+  const AffineTransform toPicture = toMemory.inverted().concatenating(sampling.fromSource);
   const Texels texels{picture.data(), picture.width(), picture.height(),
                       static_cast<std::size_t>(picture.width()) * 4};
 

@@ -66,6 +66,25 @@ std::optional<AffineTransform> triangleMap(const std::array<PointF, 3>& source,
 // p + by (p - c) / max(|p - c|, 0.001), c the centroid.
 std::array<PointF, 3> grown(const std::array<PointF, 3>& triangle, double by);
 
+// Where a drawing reads its colours: premultiplied RGBA8 pixels and the map from source canvas
+// points to their coordinates (pixel centres at whole numbers). A reduced copy of a picture
+// stands in for it when it is drawn much smaller.
+struct Sampling {
+  const RGBABuffer* pixels = nullptr;
+  AffineTransform fromSource;
+
+  // The picture itself stretched over srcRect.
+  static Sampling of(const RGBABuffer& picture, const RectF& srcRect);
+};
+
+// The picture sampled as given, within the outline of srcRect carried by `map` from source to
+// target canvas points, composited over the surface; inside the clip triangle (target canvas
+// points) when there is one. A pixel is covered by the area of it inside each edge's line, the
+// edges' coverages multiplied; colours are bilinear samples, the picture's edge pixels repeated
+// beyond it. Nothing is drawn when a corner lies beyond kFarthestTarget.
+void drawThrough(const Sampling& sampling, const RectF& srcRect, const AffineTransform& map,
+                 const std::array<PointF, 3>* clip, const Surface& surface);
+
 // The picture (stretched over srcRect, carried by the triangle's map from source to target
 // canvas points) composited inside the triangle's clip. A pixel is covered by the area of it
 // inside each edge's line, the three multiplied, and likewise by the picture's own outline;

@@ -4,6 +4,7 @@
 
 #include "engine/tools/Bezier.h"
 #include "engine/tools/Homography.h"
+#include "engine/tools/ReducedPicture.h"
 
 namespace lumatel {
 namespace {
@@ -37,6 +38,16 @@ TransformSession::TransformSession(const Uuid& layerID, bool editingMask, const 
   base_.freeze();
   original_.freeze();
   reset();
+}
+
+const RGBABuffer& TransformSession::reduced(int level) const {
+  if (level <= 0) return *floating_;
+  const std::lock_guard<std::mutex> lock(reducedMutex_);
+  while (static_cast<int>(reduced_.size()) < level) {
+    const RGBABuffer& finer = reduced_.empty() ? *floating_ : *reduced_.back();
+    reduced_.push_back(std::make_unique<const RGBABuffer>(halved(finer)));
+  }
+  return *reduced_[static_cast<std::size_t>(level) - 1];
 }
 
 TransformSession::Corners TransformSession::sourceCorners() const {

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "engine/core/IRect.h"
 #include "engine/core/RGBABuffer.h"
@@ -37,6 +39,8 @@ class TransformSession {
   // out of the rendered bounds, and the triangles they belong to are not drawn: only a folded
   // quadrilateral puts them there.
   static constexpr double kFarthestPoint = double(1 << 20);
+  // The most halvings of the floating pixels a free transform that shrinks them reads from.
+  static constexpr int kMaxReduction = 8;
   // Geometry within this many pixels of the starting state renders the raster as it was.
   static constexpr double kStartTolerance = 1e-6;
 
@@ -99,14 +103,19 @@ class TransformSession {
   // The base with the transformed floating pixels composited over it, source-over with
   // rounding; drawn tile by tile in parallel, each tile on its own, so the bytes do not depend on
   // the thread count.
-  // At the starting geometry, without a floating image, or when no drawing context can be made,
-  // the raster as it was before the lift; the base when the transform covers no canvas pixel.
+  // At the starting geometry or without a floating image, the raster as it was before the
+  // lift; the base when the transform covers no canvas pixel.
   // Changes nothing in the session.
   TileSet render() const;
 
  private:
   // The source as a real rectangle.
   RectF sourceRect() const { return source_.cgRect(); }
+  // The floating pixels halved `level` times (0: as they are), made once when first asked for.
+  const RGBABuffer& reduced(int level) const;
+  // What free mode samples: the floating pixels, or a halved copy when the affine map shrinks
+  // them to half or less.
+  MeshWarp::Sampling freeSampling() const;
   Corners sourceCorners() const;
   WarpNet startingNet() const;
 
@@ -121,6 +130,8 @@ class TransformSession {
   AffineTransform affine_;
   Corners corners_{};
   WarpNet warp_{};
+  mutable std::mutex reducedMutex_;
+  mutable std::vector<std::unique_ptr<const RGBABuffer>> reduced_;
 };
 
 }  // namespace lumatel

@@ -1,7 +1,6 @@
 // Rendering a transform session: the floating pixels drawn through the current geometry, tile by
 // tile in parallel over the rectangle they cover, each tile composited over the base.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,7 +10,6 @@
 
 #include "engine/tools/MeshWarp.h"
 #include "engine/tools/TransformSession.h"
-#include "engine/tools/UprightDraw.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
@@ -91,6 +89,23 @@ void composite(const std::uint8_t* drawn, const IRect& part, int index, TileSet&
 
 }  // namespace
 
+MeshWarp::Sampling TransformSession::freeSampling() const {
+  const RectF from = sourceRect();
+  if (mode_ != TransformMode::free) return MeshWarp::Sampling::of(*floating_, from);
+  // Floating pixels per drawn pixel, by area: at 2 or more, a halved copy per octave is read
+  // instead, so that a picture drawn much smaller averages the pixels it covers.
+  const double perPixel = 1 / std::sqrt(std::fabs(affine_.determinant()));
+  int level = 0;
+  while (level < kMaxReduction && perPixel >= double(2 << level) &&
+         std::min(source_.w, source_.h) >> (level + 1) >= 1) {
+    ++level;
+  }
+  if (level == 0) return MeshWarp::Sampling::of(*floating_, from);
+  const double scale = 1.0 / (1 << level);
+  return {&reduced(level),
+          {scale, 0, 0, scale, -from.minX() * scale - 0.5, -from.minY() * scale - 0.5}};
+}
+
 TileSet TransformSession::render() const {
   if (!floatingImage_ || isAtStart()) return original_;
   const TileGrid& grid = base_.grid();
@@ -125,9 +140,9 @@ TileSet TransformSession::render() const {
   const std::vector<MeshWarp::Triangle> triangles = mode_ == TransformMode::free
                                                         ? std::vector<MeshWarp::Triangle>{}
                                                         : MeshWarp::triangles(from, mesh);
+  const MeshWarp::Sampling sampling = freeSampling();
   TileSet result = base_;
   const std::vector<int> tiles = grid.tiles(r);
-  std::atomic<bool> failed{false};
   // One tile at a time, each in memory of its own: what a tile shows depends on nothing else.
   concurrentPerform(tiles.size(), [&](std::size_t k) {
     const int index = tiles[k];
@@ -151,22 +166,10 @@ TileSet TransformSession::render() const {
     const AffineTransform toPart =
         AffineTransform::translation(static_cast<double>(-part.x), static_cast<double>(-part.y));
     const int w = static_cast<int>(part.w), h = static_cast<int>(part.h);
+    const MeshWarp::Surface surface{drawn, w, h, kTileRowBytes, toPart};
     if (mode_ == TransformMode::free) {
-      auto context =
-          BitmapContext::create(drawn, w, h, kTileRowBytes, BitmapFormat::rgba8Premultiplied);
-      if (!context) {
-        failed = true;
-        return;
-      }
-      context->translateBy(0, h);
-      context->scaleBy(1, -1);
-      context->concatCTM(toPart);
-      context->setInterpolationQuality(InterpolationQuality::high);
-      context->setShouldAntialias(true);
-      context->concatCTM(affine_);
-      drawUprightWindow(*context, *floatingImage_, from, IRect{0, 0, w, h});
+      MeshWarp::drawThrough(sampling, from, affine_, nullptr, surface);
     } else {
-      const MeshWarp::Surface surface{drawn, w, h, kTileRowBytes, toPart};
       const RectF area = part.cgRect();
       for (const MeshWarp::Triangle& triangle : triangles) {
         const RectF& b = triangle.bounds;
@@ -184,7 +187,6 @@ TileSet TransformSession::render() const {
       composite(drawn, part, index, result);
     }
   });
-  if (failed) return original_;
   return result;
 }
 

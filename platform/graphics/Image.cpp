@@ -52,30 +52,6 @@ std::optional<Image> Image::fromGray8(const std::uint8_t* data, int width, int h
   return imageOverCopy(data, width, height, bytesPerRow, QImage::Format_Grayscale8, 1);
 }
 
-std::optional<Image> Image::cropped(int x, int y, int width, int height) const {
-  if (!impl_) return std::nullopt;
-  const QImage& whole = impl_->image;
-  const QRect rect = QRect(x, y, width, height).intersected(whole.rect());
-  if (rect.isEmpty()) return std::nullopt;
-  if (rect == whole.rect()) return *this;
-  const int bytesPerPixel = whole.depth() / 8;
-  if (bytesPerPixel < 1) return std::nullopt;
-  // The window reads the whole image's memory, which a copy of its handle keeps alive until
-  // the window goes.
-  auto* owner = new QImage(whole);
-  const uchar* start =
-      owner->constScanLine(rect.y()) + static_cast<std::ptrdiff_t>(rect.x()) * bytesPerPixel;
-  QImage window(
-      start, rect.width(), rect.height(), owner->bytesPerLine(), owner->format(),
-      [](void* info) { delete static_cast<QImage*>(info); }, owner);
-  if (window.isNull()) {
-    delete owner;
-    return std::nullopt;
-  }
-  window.setColorSpace(owner->colorSpace());
-  return Image(std::make_shared<const Image::Impl>(Image::Impl{std::move(window)}));
-}
-
 int Image::width() const { return impl_ ? impl_->image.width() : 0; }
 int Image::height() const { return impl_ ? impl_->image.height() : 0; }
 bool Image::isGray() const {

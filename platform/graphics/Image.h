@@ -29,11 +29,6 @@ class Image {
   static std::optional<Image> fromGray8(const std::uint8_t* data, int width, int height,
                                         std::size_t bytesPerRow);
 
-  // An image over the pixels of the rectangle (x, y, width, height) of this one, shared with it
-  // rather than copied (what the drawing of many small windows of one big picture needs).
-  // The rectangle is cut to the image; nothing when no pixel is left or the image is null.
-  std::optional<Image> cropped(int x, int y, int width, int height) const;
-
   bool isNull() const { return impl_ == nullptr; }
   int width() const;
   int height() const;

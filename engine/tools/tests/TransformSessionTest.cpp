@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/TileSet.h"
+#include "engine/tools/ReducedPicture.h"
 #include "engine/tools/TransformSession.h"
 #include "engine/tools/tests/ToolPictures.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -314,6 +315,49 @@ TEST(TransformSessionTest, TheCornerOfTheNetPinsTheDrawnCorner) {
 }
 
 // A drawn pixel of alpha 128 and colour 0 over opaque white, and an opaque one.
+// Columns of one white and three black pixels, drawn at a quarter of their size, average to a
+// quarter grey; samples alone would land on black or white.
+TEST(TransformSessionTest, ShrinkingAveragesThePixelsItCovers) {
+  const TileSet layer = [] {
+    TileSet set(TileGrid(256, 64));
+    set.write(testing::picture(256, 64,
+                               [](int x, int) {
+                                 const std::uint8_t v = x % 4 == 0 ? 255 : 0;
+                                 return RGBA8{v, v, v, 255};
+                               }),
+              {0, 0, 256, 64});
+    return set;
+  }();
+  auto session = TransformSession::lift(Uuid::random(), false, layer, {0, 0, 256, 64}, nullptr);
+  for (const double turn : {0.0, 0.3}) {
+    session->setAffine(AffineTransform::scale(0.25, 0.25)
+                           .concatenating(AffineTransform::rotation(turn))
+                           .concatenating(AffineTransform::translation(100, 10)));
+    const TileSet out = session->render();
+    const PointF middle = session->affine().apply({128, 32});
+    for (int dy = -2; dy <= 2; ++dy) {
+      for (int dx = -10; dx <= 10; ++dx) {
+        const RGBA8 p = out.pixel(static_cast<int>(middle.x) + dx, static_cast<int>(middle.y) + dy);
+        ASSERT_EQ(p[3], 255) << turn << " " << dx << "," << dy;
+        EXPECT_NEAR(p[0], 64, 12) << turn << " " << dx << "," << dy;
+      }
+    }
+  }
+}
+
+TEST(TransformSessionTest, HalvingAveragesBlocksAndOddEdges) {
+  const RGBABuffer picture = testing::picture(3, 3, [](int x, int y) {
+    return RGBA8{static_cast<std::uint8_t>(10 * (x + 3 * y)), 0, 0, 255};
+  });
+  const RGBABuffer half = halved(picture);
+  ASSERT_EQ(half.width(), 2);
+  ASSERT_EQ(half.height(), 2);
+  EXPECT_EQ(half.pixel(0, 0), (RGBA8{20, 0, 0, 255}));  // (0 + 10 + 30 + 40) / 4
+  EXPECT_EQ(half.pixel(1, 0), (RGBA8{35, 0, 0, 255}));  // (20 + 50) / 2
+  EXPECT_EQ(half.pixel(0, 1), (RGBA8{65, 0, 0, 255}));  // (60 + 70) / 2
+  EXPECT_EQ(half.pixel(1, 1), (RGBA8{80, 0, 0, 255}));
+}
+
 TEST(TransformSessionTest, CompositesSourceOverWithRounding) {
   RGBABuffer floating = testing::picture(2, 1, [](int x, int) {
     return x == 0 ? RGBA8{0, 0, 0, 128} : RGBA8{10, 20, 30, 255};

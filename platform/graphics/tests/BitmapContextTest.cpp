@@ -218,23 +218,21 @@ TEST(BitmapContextTest, HighQualityReductionAveragesEveryPixel) {
   }
 }
 
-// A red picture cut out of a green one shares its memory; drawn squashed nearly flat, no green
+// A red picture over the middle of a green one's memory; drawn squashed nearly flat, no green
 // may reach the drawing, whatever the filter reads near the picture's edges.
 TEST(BitmapContextTest, TransformedDrawsReadOnlyThePicturesOwnPixels) {
-  Pixels parent(24 * 24 * 4);
+  auto parent = std::make_shared<Pixels>(24 * 24 * 4);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) {
       const bool red = x >= 2 && x < 22 && y >= 2 && y < 22;
       const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(red ? 200 : 0),
                                      static_cast<std::uint8_t>(red ? 0 : 255), 0, 255};
-      std::memcpy(&parent[(y * 24 + x) * 4], pixel, 4);
+      std::memcpy(&(*parent)[(y * 24 + x) * 4], pixel, 4);
     }
   }
-  const auto whole = Image::fromRGBA8Premultiplied(parent.data(), 24, 24, 96);
-  const auto window = whole->cropped(2, 2, 20, 20);
+  const auto window =
+      Image::overRGBA8Premultiplied(parent->data() + (2 * 24 + 2) * 4, 20, 20, 96, parent);
   ASSERT_TRUE(window.has_value());
-  ASSERT_EQ(window->width(), 20);
-  ASSERT_EQ(window->height(), 20);
   for (const double squash : {-0.0204, 0.0204, -0.05, 0.3}) {
     Pixels target(3 * 2 * 4, 0);
     auto context = BitmapContext::create(target.data(), 3, 2, 12, BitmapFormat::rgba8Premultiplied);
@@ -247,31 +245,6 @@ TEST(BitmapContextTest, TransformedDrawsReadOnlyThePicturesOwnPixels) {
     context->drawImage(*window, RectF(0, 0, 20, 20));
     context.reset();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(target[i * 4 + 1], 0) << squash << " pixel " << i;
-  }
-}
-
-TEST(BitmapContextTest, CroppedPicturesShareTheirPixels) {
-  const Pixels source = asymmetric();
-  const auto image = Image::fromRGBA8Premultiplied(source.data(), 4, 3, 16);
-  const auto window = image->cropped(1, 1, 10, 10);  // cut to the picture: 3 x 2 from (1, 1)
-  ASSERT_TRUE(window.has_value());
-  EXPECT_EQ(window->width(), 3);
-  EXPECT_EQ(window->height(), 2);
-  EXPECT_EQ(toQImage(*window).constBits(), toQImage(*image).constScanLine(1) + 4);
-  EXPECT_FALSE(image->cropped(4, 0, 2, 2).has_value());
-  EXPECT_FALSE(Image().cropped(0, 0, 1, 1).has_value());
-  // Drawn, the window is the picture's pixels from (1, 1) on.
-  const Pixels drawn3x2 = [&] {
-    Pixels target(3 * 2 * 4, 0);
-    auto context = BitmapContext::create(target.data(), 3, 2, 12, BitmapFormat::rgba8Premultiplied);
-    context->drawImage(*window, RectF(0, 0, 3, 2));
-    return target;
-  }();
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) {
-      EXPECT_EQ(0, std::memcmp(&drawn3x2[(y * 3 + x) * 4], &source[((y + 1) * 4 + x + 1) * 4], 4))
-          << x << "," << y;
-    }
   }
 }
 
