@@ -36,8 +36,8 @@ class TransformSession {
   static constexpr int kPerspectiveCells = 16;
   static constexpr int kWarpCells = 24;
   // Shown corners and lattice points further than this beyond the canvas (or not finite) stay
-  // out of the rendered bounds, and the triangles they belong to are not drawn: only a folded
-  // quadrilateral puts them there.
+  // out of the rendered bounds, and the triangles they belong to are not drawn (in free mode,
+  // nothing is): only a folded quadrilateral or a runaway transform puts them there.
   static constexpr double kFarthestPoint = double(1 << 20);
   // The most halvings of the floating pixels a free transform that shrinks them reads from.
   static constexpr int kMaxReduction = 8;
