@@ -2,10 +2,11 @@
 // same resampling of the same floating pixels on the same number of threads: free (10 degrees,
 // x 0.9) beside cv::warpAffine, perspective beside cv::warpPerspective with the same corners,
 // warp beside cv::remap over a dense map taken from the same 24 x 24 triangle mesh (the map is
-// made once, outside the timing; the fixed-point form OpenCV remaps fastest). Before timing,
+// made once, outside the timing, in the fixed-point form OpenCV remaps fastest). Before timing,
 // each render is checked against its reference. Then a preview of a 2000 x 2000 lift in each
 // mode, and beginTransform and offsetLayer of the whole layer beside a parallel memcpy of its
-// bytes into warm memory.
+// bytes into memory that stays mapped, and beside the same copy into fresh tiles that replace
+// the old ones (the allocation and release of tile memory a move makes).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
