@@ -42,15 +42,14 @@ bool CanvasWidget::performDragOperation(const std::vector<std::filesystem::path>
 
 // ---- Qt's events ----
 
+// Presses and releases of the other buttons go on to the window.
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {
-  if (const auto down = CanvasEventBoundary::pointer(*event, eventFrame())) mouseDown(*down);
-  event->accept();
+  const auto down = CanvasEventBoundary::pointer(*event, eventFrame());
+  event->setAccepted(down.has_value());
+  if (down) mouseDown(*down);
 }
 
-void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (const auto down = CanvasEventBoundary::pointer(*event, eventFrame())) mouseDown(*down);
-  event->accept();
-}
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
   if (const auto moved = CanvasEventBoundary::pointer(*event, eventFrame())) {
@@ -64,8 +63,9 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (const auto up = CanvasEventBoundary::pointer(*event, eventFrame())) mouseUp(*up);
-  event->accept();
+  const auto up = CanvasEventBoundary::pointer(*event, eventFrame());
+  event->setAccepted(up.has_value());
+  if (up) mouseUp(*up);
 }
 
 void CanvasWidget::tabletEvent(QTabletEvent* event) {

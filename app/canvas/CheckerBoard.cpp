@@ -31,13 +31,20 @@ void CheckerBoard::setSide(double side) { side_ = sideOf(side); }
 
 void CheckerBoard::paint(QPainter& painter, const QRectF& picture, double scale,
                          const QRect& visible) {
-  const double ratio = painter.device()->devicePixelRatioF();
-  // The device pixels whose centres lie on the picture, as the tiles' drawing takes them.
-  const auto from = [&](double logical) { return std::ceil(logical * ratio - 0.5); };
-  const double left = std::max(from(picture.left()), std::floor(visible.left() * ratio));
-  const double top = std::max(from(picture.top()), std::floor(visible.top() * ratio));
-  const double right = std::min(from(picture.right()), std::ceil((visible.right() + 1) * ratio));
-  const double bottom = std::min(from(picture.bottom()), std::ceil((visible.bottom() + 1) * ratio));
+  // Device pixels per logical pixel: the screen's ratio, or the scale of a render into an
+  // image (the device's own ratio does not show that).
+  const double ratio = painter.deviceTransform().m11();
+  if (!(ratio > 0)) return;
+  // The device pixels whose centres lie inside the picture by more than Qt's rounding of
+  // edges (a 64th of a pixel): the tiles cover every one of them, whatever rule Qt's drawing
+  // takes for a centre on the edge, so no square shows beside an opaque picture.
+  constexpr double kEdge = 1.0 / 64;
+  const auto first = [&](double logical) { return std::floor(logical * ratio - 0.5 + kEdge) + 1; };
+  const auto end = [&](double logical) { return std::ceil(logical * ratio - 0.5 - kEdge); };
+  const double left = std::max(first(picture.left()), std::floor(visible.left() * ratio));
+  const double top = std::max(first(picture.top()), std::floor(visible.top() * ratio));
+  const double right = std::min(end(picture.right()), std::ceil((visible.right() + 1) * ratio));
+  const double bottom = std::min(end(picture.bottom()), std::ceil((visible.bottom() + 1) * ratio));
   if (!(right > left) || !(bottom > top)) return;
   const Key key{picture, scale, side_, ratio,
                 QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),

@@ -60,7 +60,7 @@ std::vector<PageShadow::Segment> PageShadow::segments(double low, double high) c
 
 void PageShadow::paint(QPainter& painter, const QRectF& picture, double pointScale,
                        const QRectF& visible) {
-  const double ratio = painter.device()->devicePixelRatioF();
+  const double ratio = painter.deviceTransform().m11();  // device pixels per logical pixel
   const double sigma = kRadius / 2 * pointScale * ratio;
   if (!(sigma > 0) || !std::isfinite(sigma) || picture.isEmpty()) return;
   prepare(sigma);

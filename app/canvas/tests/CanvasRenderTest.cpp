@@ -135,22 +135,33 @@ TEST(CanvasRenderTest, TilesMeetWithoutSeams) {
 }
 
 TEST(CanvasRenderTest, ThePictureCoversExactlyItsPixelsAndNothingElseIsPainted) {
-  Shown shown(pictureSession(100, 80, OmbrelColor{1, 0, 0, 1}), 1, {400, 400}, 1.5);
-  shown.session->pan = {0.25, 0.4};
-  shown.f.canvas->applyViewTransform();
-  const QImage image = shown.render();
-  const QRectF picture(shown.pixelOf({0, 0}), QSizeF(150, 120));
-  // No checker grey shows at the picture's edges: the checkerboard takes the tiles' pixels.
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb c = image.pixel(x, y);
-      ASSERT_TRUE(c != kLight && c != kDark) << x << ", " << y;
+  struct Row {
+    int ratio;
+    PointF pan;
+    double zoom;  // smoothed below 2, sharp from 2: Qt fills the two ways apart
+  };
+  // Edges between device pixels and, at ratio 2 with the quarter-point pans, on their centres.
+  const Row rows[] = {{1, {0.25, 0.4}, 1.5},   {2, {0.25, 0.4}, 1.5}, {1, {0.5, 0.5}, 1.5},
+                      {2, {0.75, -0.25}, 1.5}, {1, {0.3, 0.1}, 3},    {2, {0.25, 0.4}, 3}};
+  for (const auto& [ratio, pan, zoom] : rows) {
+    Shown shown(pictureSession(100, 80, OmbrelColor{1, 0, 0, 1}), 1, {400, 400}, zoom);
+    shown.session->pan = pan;
+    shown.f.canvas->applyViewTransform();
+    const QImage image = renderOf(*shown.f.canvas, ratio);
+    // No checker grey shows at the picture's edges: the checkerboard takes the tiles' pixels.
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb c = image.pixel(x, y);
+        ASSERT_TRUE(c != kLight && c != kDark) << x << ", " << y << " at ratio " << ratio;
+      }
     }
+    // Far from the picture, beyond its shadow, nothing is painted.
+    const QPoint middle = shown.pixelOf({50, 40}) * ratio;
+    EXPECT_EQ(image.pixel(2, 2), 0u);
+    EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), 0u);
+    EXPECT_EQ(image.pixel(middle.x(), 2), 0u);
+    EXPECT_EQ(image.pixel(middle), qRgba(255, 0, 0, 255));
   }
-  // Far from the picture, beyond its shadow, nothing is painted.
-  EXPECT_EQ(image.pixel(2, 2), 0u);
-  EXPECT_EQ(image.pixel(397, 397), 0u);
-  EXPECT_EQ(image.pixel(static_cast<int>(picture.center().x()), 2), 0u);
 }
 
 // How far below the picture's bottom edge, in device pixels, the shadow stays visible.

@@ -78,9 +78,11 @@ inline DocSessionPtr pictureSession(const RGBABuffer& pixels) {
   return std::make_shared<DocSession>(document, "Picture", std::nullopt);
 }
 
-// The widget as QWidget::render draws it, at a device pixel ratio of 1, over transparency.
-inline QImage renderOf(QWidget& widget) {
-  QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+// The widget as QWidget::render draws it, over transparency, at a device pixel ratio (a high
+// density screen has 2).
+inline QImage renderOf(QWidget& widget, int deviceRatio = 1) {
+  QImage image(widget.size() * deviceRatio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(deviceRatio);
   image.fill(Qt::transparent);
   widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   return image;
