@@ -1,5 +1,6 @@
 #include "app/canvas/CanvasEventBoundary.h"
 
+#include <QDragMoveEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumatel::CanvasEventBoundary {
 namespace {
@@ -49,36 +51,42 @@ EventModifiers modifiers(Qt::KeyboardModifiers keys) {
           keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::MetaModifier)};
 }
 
-std::optional<PointerEvent> pointer(const QMouseEvent& event, Frame frame) {
-  const QEvent::Type type = event.type();
-  const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-                     type == QEvent::MouseButtonRelease;
+namespace {
+
+// What every pointer event carries; none for a press or release of another button than the
+// left one, or for a position that is not finite.
+std::optional<PointerEvent> pointerOf(const QSinglePointEvent& event, Frame frame, bool click) {
   if (click && event.button() != Qt::LeftButton) return std::nullopt;
   const std::optional<PointF> at = viewPoint(event.position(), frame);
   if (!at) return std::nullopt;
   PointerEvent out;
   out.location = *at;
   out.modifiers = modifiers(event.modifiers());
-  out.clickCount = type == QEvent::MouseButtonDblClick ? 2 : 1;
   out.timestamp = seconds(event);
+  return out;
+}
+
+}  // namespace
+
+std::optional<PointerEvent> pointer(const QMouseEvent& event, Frame frame) {
+  const QEvent::Type type = event.type();
+  const bool click = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                     type == QEvent::MouseButtonRelease;
+  std::optional<PointerEvent> out = pointerOf(event, frame, click);
+  if (out) out->clickCount = type == QEvent::MouseButtonDblClick ? 2 : 1;
   return out;
 }
 
 std::optional<PointerEvent> pointer(const QTabletEvent& event, Frame frame, int clickCount) {
   const QEvent::Type type = event.type();
   const bool click = type == QEvent::TabletPress || type == QEvent::TabletRelease;
-  if (click && event.button() != Qt::LeftButton) return std::nullopt;
-  const std::optional<PointF> at = viewPoint(event.position(), frame);
-  if (!at) return std::nullopt;
-  PointerEvent out;
-  out.location = *at;
-  out.modifiers = modifiers(event.modifiers());
-  out.clickCount = clickCount;
-  out.isTablet = true;
-  out.pressure = event.pressure();
-  out.tiltX = tilt(event.xTilt());
-  out.tiltY = tilt(event.yTilt());
-  out.timestamp = seconds(event);
+  std::optional<PointerEvent> out = pointerOf(event, frame, click);
+  if (!out) return out;
+  out->clickCount = clickCount;
+  out->isTablet = true;
+  out->pressure = event.pressure();
+  out->tiltX = tilt(event.xTilt());
+  out->tiltY = tilt(event.yTilt());
   return out;
 }
 
@@ -92,29 +100,13 @@ int penClickCount(const std::optional<PenPress>& previous, QPointF position,
 }
 
 KeyEvent key(const QKeyEvent& event) {
+  static constexpr std::pair<int, KeyCode> kCodes[] = {
+      {Qt::Key_Space, KeyCode::space},         {Qt::Key_Return, KeyCode::returnKey},
+      {Qt::Key_Enter, KeyCode::enter},         {Qt::Key_Escape, KeyCode::escape},
+      {Qt::Key_Backspace, KeyCode::backspace}, {Qt::Key_Delete, KeyCode::forwardDelete}};
   KeyEvent out;
-  switch (event.key()) {
-    case Qt::Key_Space:
-      out.code = KeyCode::space;
-      break;
-    case Qt::Key_Return:
-      out.code = KeyCode::returnKey;
-      break;
-    case Qt::Key_Enter:
-      out.code = KeyCode::enter;
-      break;
-    case Qt::Key_Escape:
-      out.code = KeyCode::escape;
-      break;
-    case Qt::Key_Backspace:
-      out.code = KeyCode::backspace;
-      break;
-    case Qt::Key_Delete:
-      out.code = KeyCode::forwardDelete;
-      break;
-    default:
-      out.code = KeyCode::other;
-      break;
+  for (const auto& [qtKey, code] : kCodes) {
+    if (event.key() == qtKey) out.code = code;
   }
   out.characters = keyCharacters(event).toLower().toStdString();
   out.modifiers = modifiers(event.modifiers());
@@ -148,6 +140,12 @@ std::optional<MagnifyEvent> magnify(const QNativeGestureEvent& event, Frame fram
   const std::optional<PointF> at = viewPoint(event.position(), frame);
   if (!at || !std::isfinite(event.value())) return std::nullopt;
   return MagnifyEvent{*at, event.value()};
+}
+
+void acceptFileDrag(QDragMoveEvent& event) {
+  if (!event.mimeData()->hasUrls()) return;
+  event.setDropAction(Qt::CopyAction);
+  event.accept();
 }
 
 std::vector<std::filesystem::path> droppedFiles(const QMimeData& data) {

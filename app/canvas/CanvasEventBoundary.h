@@ -13,6 +13,7 @@
 
 #include "app/canvas/CanvasEvents.h"
 
+class QDragMoveEvent;
 class QKeyEvent;
 class QMimeData;
 class QMouseEvent;
@@ -66,6 +67,9 @@ std::optional<ScrollEvent> scroll(const QWheelEvent& event, Frame frame, const Q
 
 // The zoom gesture; none for the other gestures.
 std::optional<MagnifyEvent> magnify(const QNativeGestureEvent& event, Frame frame);
+
+// Takes a drag that carries URLs, as a copy; any other stays refused.
+void acceptFileDrag(QDragMoveEvent& event);
 
 // The local files among the dragged URLs, in order.
 std::vector<std::filesystem::path> droppedFiles(const QMimeData& data);

@@ -61,15 +61,11 @@ void CanvasHost::resizeEvent(QResizeEvent* event) {
 }
 
 void CanvasHost::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasUrls()) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  CanvasEventBoundary::acceptFileDrag(*event);
 }
 
 void CanvasHost::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasUrls()) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  CanvasEventBoundary::acceptFileDrag(*event);
 }
 
 void CanvasHost::dropEvent(QDropEvent* event) {

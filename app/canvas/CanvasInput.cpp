@@ -138,15 +138,11 @@ bool CanvasWidget::event(QEvent* event) {
 }
 
 void CanvasWidget::dragEnterEvent(QDragEnterEvent* event) {
-  if (!event->mimeData()->hasUrls()) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  CanvasEventBoundary::acceptFileDrag(*event);
 }
 
 void CanvasWidget::dragMoveEvent(QDragMoveEvent* event) {
-  if (!event->mimeData()->hasUrls()) return;
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
+  CanvasEventBoundary::acceptFileDrag(*event);
 }
 
 bool CanvasWidget::dropFiles(const QMimeData& data) {
