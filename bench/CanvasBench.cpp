@@ -3,9 +3,11 @@
 // opacity), in canvases of 1280 x 800 and 2560 x 1440:
 //
 // - a repaint after a pan event, at zoom 0.05, fit, 0.5, 1, 1.5, 2, 8 and 32: the canvas
-//   (page shadow, checkerboard, tiles) through QWidget::render, beside one bare
-//   QPainter::drawImage of the same visible area from one 24-megapixel image of the composite
-//   into the same target, with the same transform and filter;
+//   (page shadow, tiles, and the checkerboard where a tile is not opaque) through
+//   QWidget::render, beside one bare QPainter::drawImage of the same visible area from one
+//   24-megapixel image of the composite into the same target, with the same transform and
+//   filter; and the same at the fit, 100 % and 8 with the opaque bottom layer hidden, so that
+//   the checkerboard lies under the whole picture;
 // - flushes of 1, 4 and 16 dirty tiles, fitted and at 100 %: the renderer's tile images alone,
 //   and the canvas's share alone (the renderer answering with images made before: the copy
 //   into the display images and the repaint of the area, through the offscreen window);
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/canvas/CanvasWidget.h"
@@ -42,8 +45,15 @@ struct Picture {
   QImage composite;  // the bare draw's source
 };
 
-const Picture& picture() {
-  static const Picture made = [] {
+QImage compositeOf(const LumatelDocument& document) {
+  return toQImage(*LumatelRenderer::flatten(document).makeCGImage())
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The opaque picture, or the same layers with the opaque bottom one hidden, so that the
+// checkerboard shows through everywhere (the layers' tiles are shared, not copied).
+const Picture& picture(bool translucent = false) {
+  static const Picture opaque = [] {
     bench::ensureApplication();
     const RGBABuffer photo = bench::photoLikePicture();
     auto document = std::make_shared<LumatelDocument>(photo, 300, "Photo");
@@ -64,19 +74,28 @@ const Picture& picture() {
       document->layers().push_back(std::move(layer));
       ++l;
     }
-    QImage composite = toQImage(*LumatelRenderer::flatten(*document).makeCGImage())
-                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage composite = compositeOf(*document);
     return Picture{std::move(document), std::move(composite)};
   }();
-  return made;
+  if (!translucent) return opaque;
+  static const Picture seeThrough = [] {
+    const LumatelDocument& source = *opaque.document;
+    std::vector<LumatelLayer> layers = source.layers();
+    layers.front().isVisible = false;
+    auto document = std::make_shared<LumatelDocument>(source.width(), source.height(), 300,
+                                                      std::move(layers), std::nullopt);
+    QImage composite = compositeOf(*document);
+    return Picture{std::move(document), std::move(composite)};
+  }();
+  return seeThrough;
 }
 
-// One canvas per size and use, showing the picture in a session of its own.
-CanvasWidget& canvasOf(std::size_t size, bool shown) {
-  static std::map<std::pair<std::size_t, bool>, std::unique_ptr<CanvasWidget>> canvases;
-  std::unique_ptr<CanvasWidget>& canvas = canvases[{size, shown}];
+// One canvas per size, use and picture, showing it in a session of its own.
+CanvasWidget& canvasOf(std::size_t size, bool shown, bool translucent = false) {
+  static std::map<std::tuple<std::size_t, bool, bool>, std::unique_ptr<CanvasWidget>> canvases;
+  std::unique_ptr<CanvasWidget>& canvas = canvases[{size, shown, translucent}];
   if (!canvas) {
-    const Picture& p = picture();
+    const Picture& p = picture(translucent);
     canvas = std::make_unique<CanvasWidget>();
     canvas->resize(kCanvasSizes[size]);
     canvas->showSession(std::make_shared<DocSession>(p.document, "Picture", std::nullopt));
@@ -98,20 +117,23 @@ void place(CanvasWidget& canvas, double zoom) {
   }
 }
 
-void label(benchmark::State& state, std::size_t size, double zoom) {
+void label(benchmark::State& state, std::size_t size, double zoom, bool translucent) {
   const QSize s = kCanvasSizes[size];
   char zoomText[16];
   std::snprintf(zoomText, sizeof zoomText, "%g", zoom);
   state.SetLabel(std::to_string(s.width()) + "x" + std::to_string(s.height()) + " zoom " +
-                 (zoom == 0 ? std::string("fit") : std::string(zoomText)));
+                 (zoom == 0 ? std::string("fit") : std::string(zoomText)) +
+                 (translucent ? " translucent" : ""));
 }
 
+// Every zoom on the opaque picture; the fit, 100 % and 8 on the translucent one.
 void repaintArguments(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"canvas", "zoom"})->Unit(benchmark::kMillisecond)->UseRealTime();
-  for (std::size_t s = 0; s < kCanvasSizes.size(); ++s) {
-    for (std::size_t z = 0; z < kZooms.size(); ++z) {
-      b->Args({static_cast<std::int64_t>(s), static_cast<std::int64_t>(z)});
+  b->ArgNames({"canvas", "zoom", "translucent"})->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (std::int64_t s = 0; s < static_cast<std::int64_t>(kCanvasSizes.size()); ++s) {
+    for (std::int64_t z = 0; z < static_cast<std::int64_t>(kZooms.size()); ++z) {
+      b->Args({s, z, 0});
     }
+    for (std::int64_t z : {1, 3, 6}) b->Args({s, z, 1});
   }
 }
 
@@ -119,7 +141,8 @@ void repaintArguments(benchmark::internal::Benchmark* b) {
 void BM_CanvasRepaintAfterPan(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   const double zoom = kZooms[static_cast<std::size_t>(state.range(1))];
-  CanvasWidget& canvas = canvasOf(size, false);
+  const bool translucent = state.range(2) != 0;
+  CanvasWidget& canvas = canvasOf(size, false, translucent);
   place(canvas, zoom);
   QImage target(canvas.size(), QImage::Format_ARGB32_Premultiplied);
   double step = 0.5;
@@ -130,7 +153,7 @@ void BM_CanvasRepaintAfterPan(benchmark::State& state) {
     canvas.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
     benchmark::DoNotOptimize(target.constBits());
   }
-  label(state, size, zoom);
+  label(state, size, zoom, translucent);
 }
 BENCHMARK(BM_CanvasRepaintAfterPan)->Apply(repaintArguments);
 
@@ -138,9 +161,10 @@ BENCHMARK(BM_CanvasRepaintAfterPan)->Apply(repaintArguments);
 void BM_BareDrawImageAfterPan(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   const double zoom = kZooms[static_cast<std::size_t>(state.range(1))];
-  CanvasWidget& canvas = canvasOf(size, false);
+  const bool translucent = state.range(2) != 0;
+  CanvasWidget& canvas = canvasOf(size, false, translucent);
   place(canvas, zoom);
-  const Picture& p = picture();
+  const Picture& p = picture(translucent);
   const double z = canvas.zoom();
   const QSize view = canvas.size();
   QImage target(view, QImage::Format_ARGB32_Premultiplied);
@@ -160,7 +184,7 @@ void BM_BareDrawImageAfterPan(benchmark::State& state) {
     painter.end();
     benchmark::DoNotOptimize(target.constBits());
   }
-  label(state, size, zoom);
+  label(state, size, zoom, translucent);
 }
 BENCHMARK(BM_BareDrawImageAfterPan)->Apply(repaintArguments);
 
@@ -239,7 +263,7 @@ void BM_CanvasCacheMemory(benchmark::State& state) {
   const double pictureBytes = 6000.0 * 4000.0 * 4;
   state.counters["cache_MB"] = static_cast<double>(canvas.cacheBytes()) / (1 << 20);
   state.counters["of_picture"] = static_cast<double>(canvas.cacheBytes()) / pictureBytes;
-  label(state, size, 0);
+  label(state, size, 0, false);
 }
 BENCHMARK(BM_CanvasCacheMemory)->ArgName("canvas")->Arg(0)->Arg(1)->Iterations(1);
 

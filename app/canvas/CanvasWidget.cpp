@@ -253,16 +253,19 @@ QRectF CanvasWidget::pictureRect() const {
                 grid.height() * s);
 }
 
-void CanvasWidget::updatePicture(const IRect& area) {
-  if (area.isEmpty()) return;
+QRect CanvasWidget::coverOf(const IRect& area) const {
   const QRectF picture = pictureRect();
   const double s = pixelScale();
-  // One picture pixel around it: smoothing carries a pixel's change to its neighbours.
-  const QRectF changed(picture.left() + (static_cast<double>(area.x) - 1) * s,
-                       picture.top() + (static_cast<double>(area.y) - 1) * s,
-                       (static_cast<double>(area.w) + 2) * s,
-                       (static_cast<double>(area.h) + 2) * s);
-  const QRect shown = changed.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+  // One picture pixel around it: smoothing carries a pixel into its neighbours.
+  const QRectF shown(picture.left() + (static_cast<double>(area.x) - 1) * s,
+                     picture.top() + (static_cast<double>(area.y) - 1) * s,
+                     (static_cast<double>(area.w) + 2) * s, (static_cast<double>(area.h) + 2) * s);
+  return shown.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(rect());
+}
+
+void CanvasWidget::updatePicture(const IRect& area) {
+  if (area.isEmpty()) return;
+  const QRect shown = coverOf(area);
   if (!shown.isEmpty()) update(shown);
 }
 
@@ -272,7 +275,15 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
   const QRectF picture = pictureRect();
   const QRect visible = rect();
   shadow_.paint(painter, picture, scale_, QRectF(event->rect()));
-  checker_.paint(painter, picture, pixelScale(), visible);
+  // The checkerboard only where a tile lets it show through.
+  QRegion translucent;
+  for (const IRect& run : tiles_.translucentRuns()) translucent += coverOf(run);
+  if (!translucent.isEmpty()) {
+    painter.save();
+    painter.setClipRegion(translucent, Qt::IntersectClip);
+    checker_.paint(painter, picture, pixelScale(), translucent.boundingRect().intersected(visible));
+    painter.restore();
+  }
   tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(event->rect()));
   paintGhost(painter, picture);
   paintOverlay(painter, picture);

@@ -209,7 +209,10 @@ class CanvasWidget : public QWidget {
   // The picture's rectangle and one picture pixel's size, in logical pixels.
   QRectF pictureRect() const;
   double pixelScale() const;
-  // Repaints the part of the view that shows the picture rectangle.
+  // The widget's logical pixels that show the picture rectangle, with the neighbours that
+  // smoothing mixes into them.
+  QRect coverOf(const IRect& area) const;
+  // Repaints them.
   void updatePicture(const IRect& area);
   void paintGhost(QPainter& painter, const QRectF& picture);
   void paintOverlay(QPainter& painter, const QRectF& picture);

@@ -20,14 +20,24 @@ constexpr QImage::Format kDisplayFormat = QImage::Format_ARGB32_Premultiplied;
 // Drawing near the edge of a part of a band reads neighbours for smoothing.
 constexpr int kDrawMargin = 2;
 
-// Premultiplied RGBA bytes as premultiplied ARGB32: red and blue trade places.
-void rgbaToArgb(const std::uint8_t* from, std::uint8_t* to, int pixels) {
+// Premultiplied RGBA bytes as premultiplied ARGB32: red and blue trade places. Answers the
+// alpha bytes ANDed together (255: all opaque).
+std::uint32_t rgbaToArgb(const std::uint8_t* from, std::uint8_t* to, int pixels) {
+  std::uint32_t alpha = 0xffu;
   for (int i = 0; i < pixels; ++i) {
     std::uint32_t v;
     std::memcpy(&v, from + i * 4, 4);
+    alpha &= v >> 24;
     v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
     std::memcpy(to + i * 4, &v, 4);
   }
+  return alpha;
+}
+
+std::uint32_t alphaOf(const std::uint8_t* argb, int pixels) {
+  std::uint32_t alpha = 0xffu;
+  for (int i = 0; i < pixels; ++i) alpha &= argb[i * 4 + 3];
+  return alpha;
 }
 
 std::shared_ptr<std::uint8_t> zeroedMemory(std::size_t bytes) {
@@ -83,9 +93,9 @@ std::uint8_t* TileCache::placeOf(const Band& band, const IRect& rect) const {
          static_cast<std::size_t>(rect.x) * 4;
 }
 
-void TileCache::copyTile(int index, const QImage& given) const {
+bool TileCache::copyTile(int index, const QImage& given) const {
   const Band& band = bandOf(index);
-  if (!band.memory) return;
+  if (!band.memory) return false;
   const IRect rect = grid_.rect(index);
   const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
   std::uint8_t* place = placeOf(band, rect);
@@ -98,21 +108,24 @@ void TileCache::copyTile(int index, const QImage& given) const {
   const int copyW = image.isNull() ? 0 : std::min(w, image.width());
   const int copyH = image.isNull() ? 0 : std::min(h, image.height());
   const bool swap = image.format() == QImage::Format_RGBA8888_Premultiplied;
+  std::uint32_t alpha = copyW == w && copyH == h ? 0xffu : 0;
   for (int y = 0; y < h; ++y) {
     std::uint8_t* out = place + static_cast<std::size_t>(y) * bytesPerLine_;
     int done = 0;
     if (y < copyH) {
       const std::uint8_t* in = image.constScanLine(y);
       if (swap) {
-        rgbaToArgb(in, out, copyW);
+        alpha &= rgbaToArgb(in, out, copyW);
       } else {
         std::memcpy(out, in, static_cast<std::size_t>(copyW) * 4);
+        alpha &= alphaOf(out, copyW);
       }
       done = copyW;
     }
     std::memset(out + static_cast<std::size_t>(done) * 4, 0,
                 rowBytes - static_cast<std::size_t>(done) * 4);
   }
+  return alpha == 0xffu;
 }
 
 QImage TileCache::viewOf(int index) const {
@@ -135,13 +148,17 @@ IRect TileCache::store(std::span<const std::pair<int, QImage>> tiles) {
     seen[static_cast<std::size_t>(it->first)] = true;
     taken.push_back(&*it);
   }
-  concurrentPerform(taken.size(),
-                    [&](std::size_t i) { copyTile(taken[i]->first, taken[i]->second); });
+  std::vector<char> opaque(taken.size(), 0);
+  concurrentPerform(taken.size(), [&](std::size_t i) {
+    opaque[i] = copyTile(taken[i]->first, taken[i]->second) ? 1 : 0;
+  });
   IRect area;
-  for (const auto* tile : taken) {
-    TileRecord& record = records_[static_cast<std::size_t>(tile->first)];
-    record.image = tile->second.isNull() ? QImage() : viewOf(tile->first);
-    area = area.unionWith(grid_.rect(tile->first));
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const int index = taken[i]->first;
+    TileRecord& record = records_[static_cast<std::size_t>(index)];
+    record.image = taken[i]->second.isNull() ? QImage() : viewOf(index);
+    record.opaque = !record.image.isNull() && opaque[i] != 0;
+    area = area.unionWith(grid_.rect(index));
   }
   return area;
 }
@@ -174,6 +191,28 @@ void TileCache::draw(QPainter& painter, QPointF origin, double scale, bool smoot
     painter.drawImage(target, part);
   }
   painter.restore();
+}
+
+std::vector<IRect> TileCache::translucentRuns() const {
+  std::vector<IRect> runs;
+  for (int row = 0; row < grid_.rows(); ++row) {
+    int col = 0;
+    while (col < grid_.cols()) {
+      const auto opaqueAt = [&](int c) {
+        return records_[static_cast<std::size_t>(row * grid_.cols() + c)].opaque;
+      };
+      if (opaqueAt(col)) {
+        ++col;
+        continue;
+      }
+      const int first = col;
+      while (col < grid_.cols() && !opaqueAt(col)) ++col;
+      const IRect a = grid_.rect(row * grid_.cols() + first);
+      const IRect b = grid_.rect(row * grid_.cols() + col - 1);
+      runs.push_back(IRect{a.x, a.y, b.maxX() - a.x, a.h});
+    }
+  }
+  return runs;
 }
 
 std::size_t TileCache::bytes() const {

@@ -28,6 +28,7 @@ namespace lumatel {
 struct TileRecord {
   RectF frame;
   QImage image;
+  bool opaque = false;  // every pixel of the image has full alpha: nothing shows through
 };
 
 class TileCache {
@@ -52,6 +53,10 @@ class TileCache {
   // `origin`, `scale` logical pixels per picture pixel, smoothed (bilinear) or not (nearest).
   void draw(QPainter& painter, QPointF origin, double scale, bool smooth, const QRectF& clip) const;
 
+  // Where something may show through the picture: the tiles that are not opaque, as one
+  // rectangle (picture pixels, top-left origin) per run of such tiles along a row of tiles.
+  std::vector<IRect> translucentRuns() const;
+
   // The display memory held.
   std::size_t bytes() const;
 
@@ -64,7 +69,8 @@ class TileCache {
 
   const Band& bandOf(int index) const;
   std::uint8_t* placeOf(const Band& band, const IRect& rect) const;
-  void copyTile(int index, const QImage& image) const;
+  // Answers whether the tile came out opaque.
+  bool copyTile(int index, const QImage& image) const;
   QImage viewOf(int index) const;
 
   TileGrid grid_;

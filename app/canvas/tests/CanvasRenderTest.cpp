@@ -144,11 +144,13 @@ TEST(CanvasRenderTest, ThePictureCoversExactlyItsPixelsAndNothingElseIsPainted) 
   const Row rows[] = {{1, {0.25, 0.4}, 1.5},   {2, {0.25, 0.4}, 1.5}, {1, {0.5, 0.5}, 1.5},
                       {2, {0.75, -0.25}, 1.5}, {1, {0.3, 0.1}, 3},    {2, {0.25, 0.4}, 3}};
   for (const auto& [ratio, pan, zoom] : rows) {
-    Shown shown(pictureSession(100, 80, OmbrelColor{1, 0, 0, 1}), 1, {400, 400}, zoom);
+    // Half transparent: the checkerboard lies under it.
+    Shown shown(pictureSession(100, 80, OmbrelColor{1, 0, 0, 0.5}), 1, {400, 400}, zoom);
     shown.session->pan = pan;
     shown.f.canvas->applyViewTransform();
     const QImage image = renderOf(*shown.f.canvas, ratio);
-    // No checker grey shows at the picture's edges: the checkerboard takes the tiles' pixels.
+    // No bare checker grey shows at the picture's edges: the checkerboard keeps to the tiles'
+    // pixels.
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) {
         const QRgb c = image.pixel(x, y);
@@ -160,7 +162,8 @@ TEST(CanvasRenderTest, ThePictureCoversExactlyItsPixelsAndNothingElseIsPainted) 
     EXPECT_EQ(image.pixel(2, 2), 0u);
     EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), 0u);
     EXPECT_EQ(image.pixel(middle.x(), 2), 0u);
-    EXPECT_EQ(image.pixel(middle), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(image.pixel(middle)), 255);
+    EXPECT_GT(qRed(image.pixel(middle)), 200);
   }
 }
 

@@ -80,6 +80,34 @@ TEST(CanvasTileRecordsTest, AnImageOfTheWrongSizeIsCutOrPadded) {
   EXPECT_EQ(f.canvas->tileLayers()[3].image.pixel(0, 0), 0u);
 }
 
+TEST(CanvasTileRecordsTest, TilesThatLetTheCheckerboardThroughRunAlongTheRows) {
+  // 4 x 3 tiles: the last column 32 wide, the last row 88 high.
+  TileCache cache;
+  cache.rebuild(TileGrid(800, 600));
+  const auto filled = [](QImage::Format format, QSize size, QColor colour) {
+    QImage image(size, format);
+    image.fill(colour);
+    return image;
+  };
+  const QSize tile(256, 256);
+  const QImage white = filled(QImage::Format_RGBA8888_Premultiplied, tile, Qt::white);
+  const QImage grey = filled(QImage::Format_ARGB32_Premultiplied, tile, Qt::gray);
+  QImage nearly = grey.copy();
+  nearly.setPixel(255, 255, qRgba(64, 64, 64, 254));
+  const QImage small = filled(QImage::Format_RGBA8888_Premultiplied, {10, 10}, Qt::white);
+  const std::vector<std::pair<int, QImage>> tiles = {
+      {0, white},    {1, nearly},   {2, grey},  {3, small},    // one alpha of 254; padded
+      {4, white},    {5, grey},     {6, white}, {7, white},    // all opaque, 7 cut to 32
+      {8, QImage()}, {9, QImage()}, {10, grey}, {11, white}};  // nothing given for two
+  EXPECT_EQ(cache.store(tiles), (IRect{0, 0, 800, 600}));
+  std::vector<bool> opaque;
+  for (const TileRecord& record : cache.records()) opaque.push_back(record.opaque);
+  EXPECT_EQ(opaque, (std::vector<bool>{true, false, true, false, true, true, true, true, false,
+                                       false, true, true}));
+  EXPECT_EQ(cache.translucentRuns(),
+            (std::vector<IRect>{{256, 0, 256, 256}, {768, 0, 32, 256}, {0, 512, 512, 88}}));
+}
+
 TEST(CanvasTileRecordsTest, ARecordOutlivesTheRebuildThatReplacedIt) {
   CanvasFixture f;
   f.canvas->showSession(pictureSession(64, 64, OmbrelColor::white));
