@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/AdjustmentType.h"
+#include "engine/core/FilterCatalog.h"
 #include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/RGBABuffer.h"
@@ -36,6 +37,7 @@
 #include "engine/paint/GradientKind.h"
 #include "engine/paint/Selection.h"
 #include "engine/paint/StrokePoint.h"
+#include "engine/tools/SmartFill.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
@@ -230,6 +232,41 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // The selection replaced by what the mask shows (none when it hides everything); the layer
   // and the dirty tiles stay. Nothing without the layer or its mask.
   void selectMask(const Uuid& id);
+
+  // ---- Filters and smart tools ------------------------------------------------------------
+  // Each works on one layer's own pixels (or, for a filter, its mask) through editableRaster(),
+  // so an unknown id, a locked layer or a raster the layer lacks changes nothing, and stores
+  // the result back once with the version raised. The selection, when there is one, limits and
+  // weighs what is written (a selection of another size read as cut or padded to the canvas).
+  // None commits a history step.
+  //
+  // The catalogue filter on the whole canvas (a mask as its grey picture, white visible), so
+  // blurs near the selection's edge draw on unselected pixels; written back by the selection's
+  // coverage, or copied into every tile of the canvas without one. Every tile dirty. False,
+  // with nothing changed, without the raster or when the filter cannot be made.
+  bool applyFilter(const FilterDef& def, const FilterValues& values, const Uuid& layer, bool mask);
+  // The selection becomes the alpha of the layer's content (pixels, or the rendered text, shape
+  // or fill), replacing any selection; none when the content is fully transparent. Nothing for
+  // an unknown id or a layer without content (adjustments, groups, a pixel layer without
+  // pixels). The lock is not looked at; nothing is marked dirty.
+  void selectLayerShape(const Uuid& id);
+  // The selected area (bytes of 128 or more) rebuilt from the rest of the picture, written back
+  // over the selection's bounds; every tile dirty. Nothing, with nothing changed, without a
+  // selection of the canvas's size or when nothing could be filled.
+  std::optional<SmartFill::Report> smartFill(const Uuid& layer);
+  // The skin of the faces found on the layer smoothed at the strength (0...100), inside the
+  // selection when there is one; every tile dirty. Returns the number of faces, 0 with nothing
+  // changed when none is found; a strength of 0 still stores the layer. Throws the face
+  // detector's VisionRequestError before anything changes.
+  int smoothSkin(const Uuid& layer, double strength);
+  // The red of one pupil inside the circle removed and darkened; returns the pixels changed.
+  // Stores and marks the tiles under the circle's square only when a pixel changed.
+  std::int64_t redEye(const Uuid& layer, PointF center, double radius);
+  // Every pupil of the faces found on the layer corrected, left eye then right of each face,
+  // with a radius of 0.32 of the eye's width (3 at least); each corrected eye is stored and its
+  // tiles marked. Returns the number of eyes corrected. Throws the face detector's
+  // VisionRequestError before anything changes.
+  int autoRedEye(const Uuid& layer);
 
   // ---- Compositing layers into pixels ----------------------------------------------------
   // Each renders with the document's grid and cache. A call that finds nothing to do changes
