@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -59,8 +61,15 @@ CanvasWidget::CanvasWidget(QWidget* parent)
   setMouseTracking(true);
   setTabletTracking(true);
   setAcceptDrops(true);
-  // The overlay's looks, set once; their paths come and go with the overlay.
-  antsBlack_.dash = {4, 4};
+  antsClock_ = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  wallClock_ = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  connect(&antsTimer_, &QTimer::timeout, this, [this] { marchAnts(); });
 }
 
 CanvasWidget::~CanvasWidget() = default;
@@ -95,6 +104,9 @@ void CanvasWidget::clear() {
   session_.reset();
   tiles_.clear();
   planeHidden_ = true;
+  ants_.clear();
+  antsSelection_.reset();
+  updateAntsTimer();
   update();
 }
 
@@ -270,11 +282,15 @@ void CanvasWidget::updatePicture(const IRect& area) {
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
-  if (!session_ || planeHidden_) return;
   QPainter painter(this);
+  if (session_ && !planeHidden_) paintPicture(painter, event->rect());
+  paintCursorRing(painter);
+}
+
+void CanvasWidget::paintPicture(QPainter& painter, const QRect& area) {
   const QRectF picture = pictureRect();
   const QRect visible = rect();
-  shadow_.paint(painter, picture, scale_, QRectF(event->rect()));
+  shadow_.paint(painter, picture, scale_, QRectF(area));
   // The checkerboard only where a tile lets it show through.
   QRegion translucent;
   for (const IRect& run : tiles_.translucentRuns()) translucent += coverOf(run);
@@ -284,10 +300,9 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     checker_.paint(painter, picture, pixelScale(), translucent.boundingRect().intersected(visible));
     painter.restore();
   }
-  tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(event->rect()));
+  tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(area));
   paintGhost(painter, picture);
-  paintOverlay(painter, picture);
-  paintCursorRing(painter);
+  paintOverlay(painter, picture, area);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -297,7 +312,9 @@ void CanvasWidget::resizeEvent(QResizeEvent* event) {
 
 void CanvasWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  onScreen_ = true;
   if (!event->spontaneous()) layOutView();
+  updateAntsTimer();
 }
 
 }  // namespace lumatel

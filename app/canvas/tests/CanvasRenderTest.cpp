@@ -221,22 +221,24 @@ TEST(CanvasRenderTest, AClearedCanvasPaintsNothing) {
   }
 }
 
-TEST(CanvasRenderTest, TheGhostAndTheOverlayDrawInsideThePicture) {
+// The ghost is cut at the picture's edge, as the moved pixels will be; the overlay is not, so
+// that handles on the edge and a transform reaching beyond it show whole.
+TEST(CanvasRenderTest, TheGhostDrawsInsideThePictureAndTheOverlayBeyondIt) {
   Shown shown(pictureSession(100, 100, OmbrelColor{0, 0, 0, 1}), 1, {300, 300}, 2);
   CanvasWidget::Ghost& ghost = CanvasWidgetTestAccess::ghost(*shown.f.canvas);
-  ghost.image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+  ghost.image = QImage(3, 2, QImage::Format_ARGB32_Premultiplied);
   ghost.image.fill(Qt::green);
-  ghost.frame = IRect{10, 10, 2, 2};
+  ghost.frame = IRect{-1, 10, 3, 2};  // one column left of the picture
   ghost.hidden = false;
-  CanvasWidget::ShapeLayer& preview = CanvasWidgetTestAccess::preview(*shown.f.canvas);
-  preview.path.addRect(QRectF(50, -20, 40, 100));  // reaches above the picture
-  preview.lineWidth = 1;
+  // A crop frame reaching above the picture, its lines a quarter pixel off the borders, so they
+  // cover whole device pixels.
+  shown.f.model.setCropRect(RectF(0.25, -19.75, 60, 100));
+  shown.f.canvas->updateOverlay();
   const QImage image = shown.render();
-  EXPECT_EQ(image.pixel(shown.pixelOf({11, 11})), qRgba(0, 255, 0, 255));
-  EXPECT_EQ(image.pixel(shown.pixelOf({50, 50})), qRgba(255, 255, 255, 255));
-  // The preview's line above the picture is cut off.
-  const QPoint above = shown.pixelOf({70, -20});
-  EXPECT_EQ(qAlpha(image.pixel(above)), 0);
+  EXPECT_EQ(image.pixel(shown.pixelOf({1.5, 11})), qRgba(0, 255, 0, 255));
+  EXPECT_NE(image.pixel(shown.pixelOf({-0.5, 11})), qRgba(0, 255, 0, 255));
+  EXPECT_EQ(image.pixel(shown.pixelOf({0.25, 50})), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(image.pixel(shown.pixelOf({30, -19.75})), qRgba(255, 255, 255, 255));
 }
 
 }  // namespace
