@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/dispatch/ConcurrentPerform.h"
 
@@ -25,8 +26,6 @@ constexpr double kSmallestCell = 256;
 
 constexpr QRgb kWhite = 0xffffffffu;
 constexpr QRgb kBlack = 0xff000000u;
-
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
 // Marks the pixels of one line, `width` device pixels wide, in a block of kB x kB covered-pixel
 // values (0: not covered; 0x100 | the place along the line). The line runs from a to b in block
@@ -62,11 +61,68 @@ void markLine(std::uint16_t* mask, QPointF a, QPointF b, double width, double pl
   }
 }
 
+struct Point {
+  double x, y;
+};
+
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+double distance(Point a, Point b) {
+  return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
+// Calls `take` with every straight piece of the outline, curves cut into lines, in order.
+template <class Take>
+void forEachSegment(const QPainterPath& outline, Take&& take) {
+  const auto segment = [&](Point from, Point to, double along) {
+    if (!finite(from) || !finite(to) || (from.x == to.x && from.y == to.y)) return;
+    take(MarchingAnts::Segment{static_cast<float>(from.x), static_cast<float>(from.y),
+                               static_cast<float>(to.x), static_cast<float>(to.y), along});
+  };
+  const int count = outline.elementCount();
+  Point current{0, 0};
+  double along = 0;
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element& e = outline.elementAt(i);
+    const Point point{e.x, e.y};
+    if (e.type == QPainterPath::MoveToElement) {
+      current = point;
+      along = 0;
+    } else if (e.type == QPainterPath::LineToElement) {
+      segment(current, point, along);
+      if (finite(current) && finite(point)) along += distance(current, point);
+      current = point;
+    } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+      const Point p0 = current, p1 = point;
+      const Point p2{outline.elementAt(i + 1).x, outline.elementAt(i + 1).y};
+      const Point p3{outline.elementAt(i + 2).x, outline.elementAt(i + 2).y};
+      i += 2;
+      current = p3;
+      if (!finite(p0) || !finite(p1) || !finite(p2) || !finite(p3)) continue;
+      // Uniform pieces, as many as the curve's second differences ask for.
+      const double bend = std::max(std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y),
+                                   std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y));
+      const int pieces =
+          std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * bend / kCurveTolerance))), 1,
+                     kMostCurvePieces);
+      Point previous = p0;
+      for (int k = 1; k <= pieces; ++k) {
+        const double t = static_cast<double>(k) / pieces, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        const Point next{a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                         a * p0.y + b * p1.y + c * p2.y + d * p3.y};
+        segment(previous, next, along);
+        along += distance(previous, next);
+        previous = next;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void MarchingAnts::clear() {
-  segments_.clear();
-  segments_.shrink_to_fit();
+  segmentCount_ = 0;
   bounds_ = QRectF();
   cellStart_.clear();
   cellStart_.shrink_to_fit();
@@ -77,117 +133,61 @@ void MarchingAnts::clear() {
   cachedPixels_ = 0;
 }
 
-void MarchingAnts::addSegment(QPointF from, QPointF to, double along) {
-  if (!finite(from) || !finite(to) || from == to) return;
-  segments_.push_back(Segment{static_cast<float>(from.x()), static_cast<float>(from.y()),
-                              static_cast<float>(to.x()), static_cast<float>(to.y()), along});
-}
-
-void MarchingAnts::addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double& along) {
-  if (!finite(p0) || !finite(p1) || !finite(p2) || !finite(p3)) return;
-  // Uniform pieces bounded by the curve's second differences.
-  const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
-  const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-  const int pieces = std::clamp(
-      static_cast<int>(std::ceil(std::sqrt(0.75 * bend / kCurveTolerance))), 1, kMostCurvePieces);
-  QPointF previous = p0;
-  for (int k = 1; k <= pieces; ++k) {
-    const double t = static_cast<double>(k) / pieces, u = 1 - t;
-    const QPointF next = u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
-    addSegment(previous, next, along);
-    along += std::hypot(next.x() - previous.x(), next.y() - previous.y());
-    previous = next;
-  }
-}
-
+// Three walks over the outline: its bounds, how many segments each cell holds, and the
+// segments themselves, each written once into its place.
 void MarchingAnts::setOutline(const QPainterPath& outline) {
-  clear();
-  const int count = outline.elementCount();
-  segments_.reserve(static_cast<std::size_t>(count));
-  QPointF current;
-  double along = 0;
-  for (int i = 0; i < count; ++i) {
-    const QPainterPath::Element e = outline.elementAt(i);
-    const QPointF point(e.x, e.y);
-    switch (e.type) {
-      case QPainterPath::MoveToElement:
-        current = point;
-        along = 0;
-        break;
-      case QPainterPath::LineToElement:
-        addSegment(current, point, along);
-        if (finite(current) && finite(point)) {
-          along += std::hypot(point.x() - current.x(), point.y() - current.y());
-        }
-        current = point;
-        break;
-      case QPainterPath::CurveToElement: {
-        if (i + 2 >= count) {
-          i = count;
-          break;
-        }
-        const QPainterPath::Element c2 = outline.elementAt(i + 1);
-        const QPainterPath::Element end = outline.elementAt(i + 2);
-        addCubic(current, point, QPointF(c2.x, c2.y), QPointF(end.x, end.y), along);
-        current = QPointF(end.x, end.y);
-        i += 2;
-        break;
-      }
-      case QPainterPath::CurveToDataElement:
-        break;  // consumed with its curve
-    }
-  }
-  if (segments_.empty()) {
-    clear();
-    return;
-  }
-  float x0 = segments_[0].x0, y0 = segments_[0].y0, x1 = x0, y1 = y0;
-  for (const Segment& s : segments_) {
+  // The memory of the last outline is reused: a new selection often has as many runs.
+  segmentCount_ = 0;
+  bounds_ = QRectF();
+  cols_ = rows_ = 0;
+  blocks_.clear();
+  cachedPixels_ = 0;
+  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  std::size_t count = 0;
+  forEachSegment(outline, [&](const Segment& s) {
     x0 = std::min({x0, s.x0, s.x1});
     y0 = std::min({y0, s.y0, s.y1});
     x1 = std::max({x1, s.x0, s.x1});
     y1 = std::max({y1, s.y0, s.y1});
+    ++count;
+  });
+  if (count == 0) {
+    clear();
+    return;
   }
+  segmentCount_ = count;
   bounds_ = QRectF(QPointF(x0, y0), QPointF(x1, y1));
-  sortIntoCells();
-}
 
-void MarchingAnts::sortIntoCells() {
   cell_ = std::max(kSmallestCell, std::max(bounds_.width(), bounds_.height()) / kCellsAcross);
   cellX_ = std::floor(bounds_.left() / cell_) * cell_;
   cellY_ = std::floor(bounds_.top() / cell_) * cell_;
   cols_ = static_cast<int>(std::floor((bounds_.right() - cellX_) / cell_)) + 1;
   rows_ = static_cast<int>(std::floor((bounds_.bottom() - cellY_) / cell_)) + 1;
-  const auto cellsOf = [&](const Segment& s) {
+  const double perCell = 1 / cell_;
+  const auto forEachCell = [&](const Segment& s, auto&& visit) {
     const auto column = [&](float x) {
-      return std::clamp(static_cast<int>(std::floor((x - cellX_) / cell_)), 0, cols_ - 1);
+      return std::clamp(static_cast<int>((x - cellX_) * perCell), 0, cols_ - 1);
     };
     const auto row = [&](float y) {
-      return std::clamp(static_cast<int>(std::floor((y - cellY_) / cell_)), 0, rows_ - 1);
+      return std::clamp(static_cast<int>((y - cellY_) * perCell), 0, rows_ - 1);
     };
-    return std::array<int, 4>{column(std::min(s.x0, s.x1)), row(std::min(s.y0, s.y1)),
-                              column(std::max(s.x0, s.x1)), row(std::max(s.y0, s.y1))};
+    const int c0 = column(std::min(s.x0, s.x1)), c1 = column(std::max(s.x0, s.x1));
+    const int r0 = row(std::min(s.y0, s.y1)), r1 = row(std::max(s.y0, s.y1));
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) visit(static_cast<std::size_t>(r * cols_ + c));
+    }
   };
   const std::size_t cells = static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_);
   cellStart_.assign(cells + 1, 0);
-  for (const Segment& s : segments_) {
-    const auto [c0, r0, c1, r1] = cellsOf(s);
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) ++cellStart_[static_cast<std::size_t>(r * cols_ + c) + 1];
-    }
-  }
+  forEachSegment(outline, [&](const Segment& s) {
+    forEachCell(s, [&](std::size_t k) { ++cellStart_[k + 1]; });
+  });
   for (std::size_t k = 0; k < cells; ++k) cellStart_[k + 1] += cellStart_[k];
   cellSegments_.resize(cellStart_[cells]);
   std::vector<std::uint32_t> filled(cellStart_.begin(), cellStart_.end() - 1);
-  for (std::size_t i = 0; i < segments_.size(); ++i) {
-    const auto [c0, r0, c1, r1] = cellsOf(segments_[i]);
-    for (int r = r0; r <= r1; ++r) {
-      for (int c = c0; c <= c1; ++c) {
-        cellSegments_[filled[static_cast<std::size_t>(r * cols_ + c)]++] =
-            static_cast<std::uint32_t>(i);
-      }
-    }
-  }
+  forEachSegment(outline, [&](const Segment& s) {
+    forEachCell(s, [&](std::size_t k) { cellSegments_[filled[k]++] = s; });
+  });
 }
 
 QRect MarchingAnts::deviceBounds(const Placement& placement) const {
@@ -241,14 +241,14 @@ MarchingAnts::Block MarchingAnts::rasterise(int bx, int by, const Placement& pla
     for (int c = c0; c <= c1; ++c) {
       const std::size_t k = static_cast<std::size_t>(r * cols_ + c);
       for (std::uint32_t n = cellStart_[k]; n < cellStart_[k + 1]; ++n) {
-        const Segment& seg = segments_[cellSegments_[n]];
+        const Segment& seg = cellSegments_[n];
         const QPointF a(seg.x0 * s - left, seg.y0 * s - top);
         const QPointF b(seg.x1 * s - left, seg.y1 * s - top);
         if (std::max(a.x(), b.x()) < -margin || std::min(a.x(), b.x()) > kB + margin ||
             std::max(a.y(), b.y()) < -margin || std::min(a.y(), b.y()) > kB + margin) {
           continue;
         }
-        const double length = std::hypot(double(seg.x1) - seg.x0, double(seg.y1) - seg.y0);
+        const double length = distance(Point{seg.x0, seg.y0}, Point{seg.x1, seg.y1});
         markLine(mask.data(), a, b, width, seg.along * stepsPerDocument, length * stepsPerDocument);
         any = true;
       }
@@ -354,8 +354,8 @@ void MarchingAnts::paint(QPainter& painter, const Placement& placement, double p
 }
 
 std::size_t MarchingAnts::bytes() const {
-  std::size_t total = segments_.capacity() * sizeof(Segment) +
-                      (cellStart_.capacity() + cellSegments_.capacity()) * sizeof(std::uint32_t);
+  std::size_t total =
+      cellSegments_.capacity() * sizeof(Segment) + cellStart_.capacity() * sizeof(std::uint32_t);
   for (const auto& [key, block] : blocks_) total += block.pixels.capacity() * sizeof(std::uint32_t);
   return total + static_cast<std::size_t>(scratch_.sizeInBytes());
 }

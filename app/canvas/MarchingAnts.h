@@ -44,7 +44,7 @@ class MarchingAnts {
   // Takes the outline (document points) and forgets every block.
   void setOutline(const QPainterPath& outline);
   void clear();
-  bool isEmpty() const { return segments_.empty(); }
+  bool isEmpty() const { return segmentCount_ == 0; }
   // The outline's bounding box in document points.
   const QRectF& bounds() const { return bounds_; }
   // The device pixels the ants may cover at the placement.
@@ -56,16 +56,17 @@ class MarchingAnts {
 
   // What the blocks and segments hold.
   std::size_t bytes() const;
-  std::size_t segmentCount() const { return segments_.size(); }
+  std::size_t segmentCount() const { return segmentCount_; }
   std::size_t blockCount() const { return blocks_.size(); }
 
- private:
   // One straight piece of the outline, in document points, with the length of its subpath
   // before it (where the dash pattern stands at its start).
   struct Segment {
     float x0, y0, x1, y1;
     double along;
   };
+
+ private:
   // The covered pixels of one block: (index in the block << 8) | the place along the line, in
   // 32nds of a view point modulo the dash period (256 of them).
   struct Block {
@@ -73,23 +74,21 @@ class MarchingAnts {
     QRect covered;  // block coordinates
   };
 
-  void addSegment(QPointF from, QPointF to, double along);
-  void addCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double& along);
-  void sortIntoCells();
   Block rasterise(int bx, int by, const Placement& placement) const;
   static std::uint64_t keyOf(int bx, int by);
 
-  std::vector<Segment> segments_;
+  std::size_t segmentCount_ = 0;
   QRectF bounds_;
   // Square cells of `cell_` document points from (cellX_, cellY_) on, `cols_` x `rows_` of them;
-  // the segments of cell k are cellSegments_[cellStart_[k] ... cellStart_[k + 1]).
+  // the segments of cell k are cellSegments_[cellStart_[k] ... cellStart_[k + 1]), stored in
+  // cell order (a segment across cells in each), so that a block reads them in sequence.
   double cell_ = 256;
   double cellX_ = 0;
   double cellY_ = 0;
   int cols_ = 0;
   int rows_ = 0;
   std::vector<std::uint32_t> cellStart_;
-  std::vector<std::uint32_t> cellSegments_;
+  std::vector<Segment> cellSegments_;
 
   // The blocks rasterised for this scale.
   double madeForDocument_ = 0;
