@@ -103,6 +103,7 @@ void CanvasWidget::showSession(const DocSessionPtr& session) {
 void CanvasWidget::clear() {
   session_.reset();
   tiles_.clear();
+  viewCache_.drop();
   planeHidden_ = true;
   ants_.clear();
   antsSelection_.reset();
@@ -116,6 +117,7 @@ void CanvasWidget::rebuildTiles() {
   planeHidden_ = false;
   tiles_.rebuild(document.grid());
   updateChecker();
+  viewCache_.invalidate();
   update();
   document.markAllDirty();
   flush();
@@ -161,6 +163,7 @@ void CanvasWidget::refresh() {
 
 void CanvasWidget::updateChecker() {
   checker_.setSide(model_ ? model_->prefs().checkerSize : CheckerBoard::kDefaultSide);
+  viewCache_.invalidate();
 }
 
 void CanvasWidget::prefsChanged() {
@@ -171,6 +174,8 @@ void CanvasWidget::prefsChanged() {
 std::size_t CanvasWidget::cacheBytes() const {
   return tiles_.bytes() + checker_.bytes() + shadow_.bytes();
 }
+
+std::size_t CanvasWidget::overlayBytes() const { return viewCache_.bytes() + ants_.bytes(); }
 
 // ---- View transform, fit and zoom ----
 
@@ -278,6 +283,7 @@ QRect CanvasWidget::coverOf(const IRect& area) const {
 void CanvasWidget::updatePicture(const IRect& area) {
   if (area.isEmpty()) return;
   const QRect shown = coverOf(area);
+  viewCache_.invalidate(shown);
   if (!shown.isEmpty()) update(shown);
 }
 
@@ -289,6 +295,14 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
 
 void CanvasWidget::paintPicture(QPainter& painter, const QRect& area) {
   const QRectF picture = pictureRect();
+  const ViewCache::Key key{size(), painter.deviceTransform().m11(), picture, nearest_};
+  viewCache_.paint(painter, area, key,
+                   [&](QPainter& target, const QRect& part) { paintPlane(target, picture, part); });
+  paintGhost(painter, picture);
+  paintOverlay(painter, picture, area);
+}
+
+void CanvasWidget::paintPlane(QPainter& painter, const QRectF& picture, const QRect& area) {
   const QRect visible = rect();
   shadow_.paint(painter, picture, scale_, QRectF(area));
   // The checkerboard only where a tile lets it show through.
@@ -301,8 +315,6 @@ void CanvasWidget::paintPicture(QPainter& painter, const QRect& area) {
     painter.restore();
   }
   tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(area));
-  paintGhost(painter, picture);
-  paintOverlay(painter, picture, area);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {

@@ -38,6 +38,7 @@
 #include "app/canvas/MarchingAnts.h"
 #include "app/canvas/PageShadow.h"
 #include "app/canvas/TileCache.h"
+#include "app/canvas/ViewCache.h"
 #include "app/model/CanvasView.h"
 #include "app/model/DocSession.h"
 #include "app/model/LumatelModel.h"
@@ -135,6 +136,9 @@ class CanvasWidget : public QWidget {
   double checkerSize() const { return checker_.side(); }
   // The memory the canvas holds for what it draws: tiles, checkerboard and shadow.
   std::size_t cacheBytes() const;
+  // And for the overlay's repaints over a picture that holds still: the picture as last
+  // painted and the marching ants' blocks.
+  std::size_t overlayBytes() const;
   void setTileRenderer(TileRenderer renderer) { renderer_ = std::move(renderer); }
 
   // ---- View transform, fit and zoom ----
@@ -254,6 +258,8 @@ class CanvasWidget : public QWidget {
   void updatePicture(const IRect& area);
   // Shadow, checkerboard, tiles, ghost and overlay, where they meet the area (logical pixels).
   void paintPicture(QPainter& painter, const QRect& area);
+  // The part that holds still under the ants and the ring: shadow, checkerboard and tiles.
+  void paintPlane(QPainter& painter, const QRectF& picture, const QRect& area);
   void paintGhost(QPainter& painter, const QRectF& picture);
   void paintOverlay(QPainter& painter, const QRectF& picture, const QRect& area);
   void paintAnts(QPainter& painter, const QRectF& picture, const QRect& area);
@@ -291,6 +297,7 @@ class CanvasWidget : public QWidget {
   PageShadow shadow_;
   CheckerBoard checker_;
   TileCache tiles_;
+  ViewCache viewCache_;
   bool nearest_ = false;
   Ghost ghost_;
   ShapeLayer dim_;
