@@ -8,6 +8,7 @@
 #include "platform/compression/Lzfse.h"
 #include "platform/compression/tests/LzfseStreams.h"
 #include "platform/compression/tests/SampleTiles.h"
+#include "platform/compression/tests/StreamDamage.h"
 #include "testsupport/TestData.h"
 
 namespace lumatel {
@@ -391,19 +392,50 @@ TEST(LzfseMalformedTest, UndefinedLzvnOpcodesGiveZero) {
   }
 }
 
+// Every single bit the decoder can check, flipped in turn: refused, or a stream of another
+// length, never other bytes of the same length (a tile would open with wrong pixels).
+TEST(LzfseMalformedTest, FlippedCheckedBitsNeverGiveOtherBytesOfTheSameLength) {
+  for (const Sample& s : samples()) {
+    const Bytes plain = testing::decoded(s.stream, s.plainBytes);
+    const auto mask = testing::dataBits(s.stream);
+    ASSERT_TRUE(mask) << s.name;
+    std::size_t flips = 0;
+    for (std::size_t i = 0; i < s.stream.size(); ++i) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (((*mask)[i] >> bit) & 1) continue;
+        Bytes damaged = s.stream;
+        damaged[i] ^= static_cast<std::uint8_t>(1u << bit);
+        const auto fault = testing::damageFault(damaged, plain, true);
+        EXPECT_FALSE(fault) << s.name << ", byte " << i << " bit " << bit << ": " << *fault;
+        ++flips;
+      }
+    }
+    EXPECT_GT(flips, 32u) << s.name;
+  }
+}
+
 // Bytes changed at random anywhere: the result may be anything from 0 to the capacity, but
-// the decoder stays inside its buffers.
+// the decoder stays inside its buffers, gives the same with room to spare, and keeps to the
+// rule above when only checked bits changed.
 TEST(LzfseMalformedTest, CorruptedStreamsStayInBounds) {
   testing::SampleNoise noise(99);
   for (const Sample& s : samples()) {
     if (s.stream.size() > 100000) continue;
+    const Bytes plain = testing::decoded(s.stream, s.plainBytes);
+    const auto mask = testing::dataBits(s.stream);
+    ASSERT_TRUE(mask) << s.name;
     for (int trial = 0; trial < 300; ++trial) {
       Bytes damaged = s.stream;
+      bool onlyChecked = true;
       const int changes = 1 + static_cast<int>(noise.next() % 4);
       for (int i = 0; i < changes; ++i) {
-        damaged[noise.next() % damaged.size()] = static_cast<std::uint8_t>(noise.next());
+        const std::size_t at = noise.next() % damaged.size();
+        const auto to = static_cast<std::uint8_t>(noise.next());
+        onlyChecked = onlyChecked && ((damaged[at] ^ to) & (*mask)[at]) == 0;
+        damaged[at] = to;
       }
-      EXPECT_LE(decodedSize(damaged, s.plainBytes), s.plainBytes) << s.name;
+      const auto fault = testing::damageFault(damaged, plain, onlyChecked);
+      EXPECT_FALSE(fault) << s.name << ", trial " << trial << ": " << *fault;
     }
   }
 }
