@@ -57,10 +57,6 @@ void searchMatches(const std::uint8_t* src, std::size_t size, LzfseBlockEncoder&
       }
       std::size_t from = match.from;
       std::size_t length = match.length;
-      // The search resumes at the match's end, whose slots are fetched while it is written.
-      for (std::size_t ahead = 0; ahead < 2; ++ahead) {
-        if (pos + length + ahead < searchEnd) finder.prefetch(src + pos + length + ahead);
-      }
       while (pos > anchor && from > 0 && src[pos - 1] == src[from - 1]) {
         --pos;
         --from;
