@@ -55,23 +55,14 @@ struct FoundMatch {
 
 class MatchFinder {
  public:
-  // Starts a source of size bytes, with tables sized for it. Slots of earlier sources are not
-  // cleared but ignored: positions are stored from a base that grows by each source's size, and
-  // a stored position below the base wraps past every position of the source. So a flat tile,
-  // quick to search, does not pay for clearing the tables.
+  // Empties the tables, sized for a source of size bytes (positions must fit 32 bits).
   void reset(std::size_t size) {
     // About one slot for every two positions of a tile: hash collisions, not age, are what
     // loses most candidates in photographs.
-    const int shortBits = std::clamp(static_cast<int>(std::bit_width(size)) - 2, 8, kMaxShortBits);
-    if (shortBits != shortBits_ || size >= 0xffffffff - nextBase_) {
-      shortBits_ = shortBits;
-      longBits_ = shortBits - 2;
-      shortTable_.assign(std::size_t{1} << shortBits_, ShortSlot{0, 0});
-      longTable_.assign(std::size_t{1} << longBits_, LongSlot{0, 0});
-      nextBase_ = 1;  // so that the cleared slots lie below every base
-    }
-    base_ = nextBase_;
-    nextBase_ += static_cast<std::uint32_t>(size);
+    shortBits_ = std::clamp(static_cast<int>(std::bit_width(size)) - 2, 8, kMaxShortBits);
+    longBits_ = shortBits_ - 2;
+    shortTable_.assign(std::size_t{1} << shortBits_, ShortSlot{0, kEmpty});
+    longTable_.assign(std::size_t{1} << longBits_, LongSlot{0, kEmpty});
   }
 
   // Fetches the slots of the 8 bytes at p ahead of their use.
@@ -108,29 +99,30 @@ class MatchFinder {
       const int gain = matchGain(length, static_cast<std::uint32_t>(distance));
       if (gain > best.gain) best = {from, length, gain};
     };
-    const std::uint32_t shortFrom = shortSlot.position - base_;
+    const std::uint32_t shortFrom = shortSlot.position;
     if (shortSlot.bytes == v && shortFrom < pos) consider(shortFrom, 4);
     // The 8-byte table finds what the 4-byte one lost to a nearer but shorter repeat.
-    const std::uint32_t longFrom = longSlot.position - base_;
+    const std::uint32_t longFrom = longSlot.position;
     if (best.length < kLongEnough && longSlot.highBytes == high && longFrom < pos &&
         longFrom != shortFrom && load32(src + longFrom) == v) {
       consider(longFrom, 8);
     }
-    shortSlot = {v, base_ + static_cast<std::uint32_t>(pos)};
-    longSlot = {high, base_ + static_cast<std::uint32_t>(pos)};
+    shortSlot = {v, static_cast<std::uint32_t>(pos)};
+    longSlot = {high, static_cast<std::uint32_t>(pos)};
     return best;
   }
 
   void insert(const std::uint8_t* src, std::size_t pos) {
     const std::uint64_t v8 = load64(src + pos);
     const auto v = static_cast<std::uint32_t>(v8);
-    shortTable_[shortHash(v)] = {v, base_ + static_cast<std::uint32_t>(pos)};
+    shortTable_[shortHash(v)] = {v, static_cast<std::uint32_t>(pos)};
     longTable_[longHash(v8)] = {static_cast<std::uint32_t>(v8 >> 32),
-                                base_ + static_cast<std::uint32_t>(pos)};
+                                static_cast<std::uint32_t>(pos)};
   }
 
  private:
   static constexpr int kMaxShortBits = 17;
+  static constexpr std::uint32_t kEmpty = 0xffffffff;  // never before a position
   static constexpr std::size_t kLongEnough = 16;
 
   // The bytes are kept beside the position so that most misses cost no read of the source.
@@ -148,10 +140,8 @@ class MatchFinder {
     return static_cast<std::size_t>((v * 0x9e3779b97f4a7c15ull) >> (64 - longBits_));
   }
 
-  int shortBits_ = 0;
-  int longBits_ = 0;
-  std::uint32_t base_ = 0;  // what the current source's positions are stored from
-  std::uint32_t nextBase_ = 0;
+  int shortBits_ = 8;
+  int longBits_ = 6;
   std::vector<ShortSlot> shortTable_;
   std::vector<LongSlot> longTable_;
 };
