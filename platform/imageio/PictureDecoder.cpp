@@ -10,6 +10,7 @@
 #include "platform/imageio/HeifCodec.h"
 #include "platform/imageio/PictureFormat.h"
 #include "platform/imageio/PictureStructure.h"
+#include "platform/imageio/ReaderMessages.h"
 #include "platform/imageio/SrgbConversion.h"
 
 namespace lumatel::imageio {
@@ -54,6 +55,8 @@ DecodeResult decodeWithQt(std::span<const std::uint8_t> bytes, PictureFormat for
                                             static_cast<qsizetype>(bytes.size()));
   QBuffer device(&data);
   if (!device.open(QIODevice::ReadOnly)) return {};
+  // Reading the header already lets libtiff report tags it could not read.
+  const ReaderMessageCheck messages;
   QImageReader reader(&device, qtFormatName(format));
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
@@ -71,7 +74,7 @@ DecodeResult decodeWithQt(std::span<const std::uint8_t> bytes, PictureFormat for
   if (!structure.complete || !size.isValid() || size.isEmpty()) return {};
   allowDecodingUpTo(maxSide);
   QImage image;
-  if (!reader.read(&image) || image.isNull()) return {};
+  if (!reader.read(&image) || image.isNull() || messages.lostData()) return {};
   if (image.width() > maxSide || image.height() > maxSide) return {DecodeStatus::tooLarge, {}};
   if (!deliverPremultipliedSrgb(std::move(image), memory)) return {};
   return {DecodeStatus::decoded, structure.dpi};
