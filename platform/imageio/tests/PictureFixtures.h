@@ -203,10 +203,8 @@ struct GifFrame {
   std::optional<std::uint8_t> transparentIndex;
 };
 
-// A GIF with a 256-colour global palette. The image data is coded with 9-bit codes only,
-// restarting the code table often enough that it never widens.
-inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
-                     const std::vector<GifFrame>& frames) {
+// The header and logical screen of a GIF with a 256-colour global palette.
+inline Bytes gifScreen(int width, int height, const std::vector<QColor>& palette) {
   Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
   putLE16(out, width);
   putLE16(out, height);
@@ -216,6 +214,24 @@ inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
     out.insert(out.end(), {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                            static_cast<std::uint8_t>(c.blue())});
   }
+  return out;
+}
+
+// Appends image data to a GIF: the codes in sub-blocks of at most 255 bytes, the terminator.
+inline void putGifSubBlocks(Bytes& out, const Bytes& codes) {
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
+  }
+  out.push_back(0);
+}
+
+// A GIF with a 256-colour global palette. The image data is coded with 9-bit codes only,
+// restarting the code table often enough that it never widens.
+inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
+                     const std::vector<GifFrame>& frames) {
+  Bytes out = gifScreen(width, height, palette);
   for (const GifFrame& frame : frames) {
     if (frame.transparentIndex) {
       out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, *frame.transparentIndex, 0});
@@ -246,12 +262,7 @@ inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
     }
     emit(kEnd);
     if (bits > 0) codes.push_back(static_cast<std::uint8_t>(bitBuffer));
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-      const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
-      out.push_back(static_cast<std::uint8_t>(n));
-      out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
-    }
-    out.push_back(0);
+    putGifSubBlocks(out, codes);
   }
   out.push_back(0x3B);
   return out;
@@ -305,15 +316,7 @@ inline Bytes gifCodes(const std::vector<std::uint8_t>& indices, int minimumCodeS
 // A GIF of one image whose data is `codes` (a code size byte of 8) in sub-blocks of 255.
 inline Bytes gifWithCodes(int width, int height, const std::vector<QColor>& palette,
                           const Bytes& codes) {
-  Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
-  putLE16(out, width);
-  putLE16(out, height);
-  out.insert(out.end(), {0xF7, 0, 0});
-  for (int i = 0; i < 256; ++i) {
-    const QColor c = i < static_cast<int>(palette.size()) ? palette[i] : QColor(0, 0, 0);
-    out.insert(out.end(), {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                           static_cast<std::uint8_t>(c.blue())});
-  }
+  Bytes out = gifScreen(width, height, palette);
   out.push_back(0x2C);
   putLE16(out, 0);
   putLE16(out, 0);
@@ -321,12 +324,7 @@ inline Bytes gifWithCodes(int width, int height, const std::vector<QColor>& pale
   putLE16(out, height);
   out.push_back(0);
   out.push_back(8);
-  for (std::size_t at = 0; at < codes.size(); at += 255) {
-    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
-    out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
-  }
-  out.push_back(0);
+  putGifSubBlocks(out, codes);
   out.push_back(0x3B);
   return out;
 }
