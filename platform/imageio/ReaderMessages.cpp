@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -61,11 +62,15 @@ thread_local ReaderMessageCheck* current = nullptr;
 
 // The hooks' state: the handlers that were there before, and for Qt's image categories
 // whether the logging rules want their warnings and notes shown.
+// The previous handlers are known only once the installing call returns, and ours may be
+// called before that (by other threads, and by Qt for every category while installing the
+// filter): until then a message is heard but not passed on, and a category keeps the state
+// the rules gave it.
 struct Hooks {
-  QtMessageHandler previousQt = nullptr;
-  QLoggingCategory::CategoryFilter previousFilter = nullptr;
-  TIFFErrorHandler previousTiffWarning = nullptr;
-  TIFFErrorHandler previousTiffError = nullptr;
+  std::atomic<QtMessageHandler> previousQt = nullptr;
+  std::atomic<QLoggingCategory::CategoryFilter> previousFilter = nullptr;
+  std::atomic<TIFFErrorHandler> previousTiffWarning = nullptr;
+  std::atomic<TIFFErrorHandler> previousTiffError = nullptr;
   std::mutex mutex;
   struct Shown {
     bool warnings = true;
@@ -87,7 +92,7 @@ bool isImageCategory(std::string_view name) {
 // rules say, so that damage is always heard; what the rules wanted decides what is shown.
 void keepImageMessagesOn(QLoggingCategory* category) {
   Hooks& h = hooks();
-  if (h.previousFilter != nullptr) h.previousFilter(category);
+  if (const QLoggingCategory::CategoryFilter previous = h.previousFilter) previous(category);
   const std::string_view name = category->categoryName();
   if (!isImageCategory(name)) return;
   {
