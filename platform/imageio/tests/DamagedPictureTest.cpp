@@ -421,6 +421,30 @@ TEST(DamagedPictureTest, DamageIsHeardWhenImageMessagesAreSwitchedOff) {
   EXPECT_TRUE(decoded(jpeg).ok());
 }
 
+int messagesLogged = 0;
+QtMessageHandler handlerBefore = nullptr;
+void countAndPassOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  ++messagesLogged;
+  handlerBefore(type, context, text);
+}
+
+TEST(DamagedPictureTest, ReadersNeverSeeAFileWhoseStructureIsDamaged) {
+  // The fuzzer found this one: libpng allocated the 1.6 GB an eXIf chunk claims while Qt read
+  // the header of a file whose walk had already failed.
+  Bytes png = pngInserting(qtEncoded(noise(16, 16), "png"), {"eXIf", {'M', 'M', 0, 42}});
+  setBE32(png, find(png, "eXIf") - 4, 0x60606060);
+  Bytes jpeg = qtEncoded(noise(16, 16), "jpeg", 90);
+  setBE16(jpeg, jpegSegment(jpeg, 0xDB) + 2, 0xFFFF);
+  for (const Bytes& bytes : {png, jpeg}) {
+    messagesLogged = 0;
+    handlerBefore = qInstallMessageHandler(countAndPassOn);
+    const Decoded d = decoded(bytes);
+    qInstallMessageHandler(handlerBefore);
+    EXPECT_EQ(d.result.status, DecodeStatus::unreadable);
+    EXPECT_EQ(messagesLogged, 0) << "Qt's reader read the damaged file";
+  }
+}
+
 // A HEIC grid picture of 1 × 1 pixels whose grid data asks for a canvas of 25,944 × 18,790
 // (the fuzzer found it: libheif took 3.3 GB to decode these 632 bytes).
 const Bytes& heicGridOfHugeCanvas() {
