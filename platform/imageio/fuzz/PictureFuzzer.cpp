@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -22,8 +21,10 @@ constexpr int kLargestSide = 4096;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // One thread: a run is reproducible, and it keeps to the one core it was given.
-  static const auto limit = std::make_unique<lumatel::ConcurrencyLimit>(1);
+  // One thread: a run is reproducible, and it keeps to the one core it was given. The limit
+  // lives to the end: undoing it at exit leaves TBB's bookkeeping unreachable.
+  static const lumatel::ConcurrencyLimit* const limit = new lumatel::ConcurrencyLimit(1);
+  (void)limit;
   const QList<QByteArray> formats = QImageReader::supportedImageFormats();
   for (const char* needed : {"jpeg", "png", "tiff", "gif", "bmp"}) {
     if (!formats.contains(needed)) {
