@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/AdjustmentType.h"
+#include "engine/core/FilterCatalog.h"
 #include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/RGBABuffer.h"
@@ -35,10 +37,14 @@
 #include "engine/paint/GradientKind.h"
 #include "engine/paint/Selection.h"
 #include "engine/paint/StrokePoint.h"
+#include "engine/tools/SmartFill.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace lumatel {
+
+class TransformSession;
 
 class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
  public:
@@ -179,6 +185,7 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // asked; neither the lock nor the kind is looked at, and nothing is marked dirty.
   void setRaster(const Uuid& id, bool mask, TileSet raster, bool version);
 
+  // ---- Painting, fills and masks -----------------------------------------------------------
   // Painting and fills, through the painting engine on one layer's pixels or mask lent for the
   // call, stored back once with the version raised. A layer without that raster (an unknown
   // id, a locked layer, the pixels of a layer that is not a pixel layer, a missing mask) is
@@ -227,6 +234,116 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // The selection replaced by what the mask shows (none when it hides everything); the layer
   // and the dirty tiles stay. Nothing without the layer or its mask.
   void selectMask(const Uuid& id);
+
+  // ---- Filters and smart tools ------------------------------------------------------------
+  // Each works on one layer's own pixels (or, for a filter, its mask) through editableRaster(),
+  // so an unknown id, a locked layer or a raster the layer lacks changes nothing, and stores
+  // the result back once with the version raised. The selection, when there is one, limits and
+  // weighs what is written (a selection of another size read as cut or padded to the canvas).
+  // None commits a history step.
+  //
+  // The catalogue filter on the whole canvas (a mask as its grey picture, white visible), so
+  // blurs near the selection's edge draw on unselected pixels; written back by the selection's
+  // coverage, or copied into every tile of the canvas without one. Every tile dirty. False,
+  // with nothing changed, without the raster or when the filter cannot be made.
+  bool applyFilter(const FilterDef& def, const FilterValues& values, const Uuid& layer, bool mask);
+  // The selection becomes the alpha of the layer's content (pixels, or the rendered text, shape
+  // or fill), replacing any selection; none when the content is fully transparent. Nothing for
+  // an unknown id or a layer without content (adjustments, groups, a pixel layer without
+  // pixels). The lock is not looked at; nothing is marked dirty.
+  void selectLayerShape(const Uuid& id);
+  // The selected area (bytes of 128 or more) rebuilt from the rest of the picture, written back
+  // over the selection's bounds; every tile dirty. Nothing, with nothing changed, without a
+  // selection of the canvas's size or when nothing could be filled.
+  std::optional<SmartFill::Report> smartFill(const Uuid& layer);
+  // The skin of the faces found on the layer smoothed at the strength (0...100), inside the
+  // selection when there is one; every tile dirty. Returns the number of faces, 0 with nothing
+  // changed when none is found; a strength of 0 still stores the layer. Throws the face
+  // detector's VisionRequestError before anything changes.
+  int smoothSkin(const Uuid& layer, double strength);
+  // The red of one pupil inside the circle removed and darkened; returns the pixels changed.
+  // Stores and marks the tiles under the circle's square only when a pixel changed.
+  std::int64_t redEye(const Uuid& layer, PointF center, double radius);
+  // Every pupil of the faces found on the layer corrected, left eye then right of each face,
+  // with a radius of 0.32 of the eye's width (3 at least); each corrected eye is stored and its
+  // tiles marked. Returns the number of eyes corrected. Throws the face detector's
+  // VisionRequestError before anything changes.
+  int autoRedEye(const Uuid& layer);
+
+  // ---- Compositing layers into pixels ----------------------------------------------------
+  // Each renders with the document's grid and cache. A call that finds nothing to do changes
+  // nothing, the active layer and the dirty tiles included; the others mark every tile dirty.
+  // The lock is not looked at.
+  //
+  // A text, shape, fill or group layer becomes a pixel layer that looks the same: its content
+  // (with its effects, or a group's children composited) at its own fill opacity, fill opacity
+  // 1 afterwards, effects off; opacity, mode, mask, clipping and visibility stay. Other kinds:
+  // nothing.
+  void rasterize(const Uuid& id);
+  // The layer composited onto the one directly below it in its list, which becomes the merged
+  // pixel layer (keeping its id, name and visibility) and is active; the upper layer goes.
+  // Nothing for the bottom of a list or when the lower layer is hidden, a group or an
+  // adjustment.
+  void mergeDown(const Uuid& id);
+  // The tree becomes one pixel layer "Background" holding the composite; it is active.
+  void flattenImage();
+  // A new pixel layer "Stamp N" holding the composite, on top of the document's list; active.
+  Uuid stampVisible();
+  // The canvas images of the listed tiles of the composite (indices outside the grid skipped).
+  std::map<int, Image> tileImages(std::span<const int> tiles) const;
+
+  // ---- Image and canvas geometry -----------------------------------------------------------
+  // Each rebuilds every raster of every layer (pixels and masks, through groups) on a new grid,
+  // removes the selection, calls onGridChange, marks every tile of the new grid dirty and raises
+  // every layer's version. Sides below 1 become 1; a size beyond the engine's pixel limits
+  // throws PixelSizeError before anything changes.
+  //
+  // Resampled with high interpolation (the area of each new pixel averaged when shrinking);
+  // text, shape and fill settings scaled with the picture.
+  void resizeImage(std::int64_t width, std::int64_t height);
+  // The picture unscaled, placed by the anchors (0 left or top, 0.5 centre, 1 right or bottom;
+  // NaN counts as 0); what the new canvas adds is transparent and, in masks, hides nothing.
+  void resizeCanvas(std::int64_t width, std::int64_t height, double anchorX, double anchorY);
+  // Cropped to the rectangle's part on the canvas; nothing at all when none is left.
+  void crop(const IRect& rect);
+  // Clockwise as seen, by the count modulo 4 (nothing at all for a multiple of 4); text, shape
+  // and fill layers are rasterized first.
+  void rotate(std::int64_t quarterTurns);
+  // Mirrored left to right or top to bottom; text, shape and fill layers rasterized first.
+  void flip(bool horizontal);
+  // Every text, shape and fill layer of the tree rasterized.
+  void rasterizeAllVector();
+  // The rebuild the geometry operations share: each raster's picture placed on a canvas of the
+  // new size through the transform (top-left pixel coordinates, y downward), copied pixel for
+  // pixel when it carries pixels onto pixels and drawn otherwise (smooth: high interpolation);
+  // `vector` changes the settings of each text, shape and fill layer.
+  void regrid(std::int64_t width, std::int64_t height, bool smooth,
+              const AffineTransform& placement,
+              const std::function<void(LumatelLayer&)>& vector = {});
+
+  // ---- Transforms and moves ---------------------------------------------------------------
+  // None commits a history step; previews are live changes that the next revert discards.
+  //
+  // A session lifting the layer's mask, or a pixel layer's pixels, out of the selection's bounds
+  // (or the raster's content bounds without a selection) in free mode at the starting geometry.
+  // Changes nothing, even when the layer's tiles are not frozen. Nothing for a raster
+  // editableRaster does not give, an empty source, or a floating image that cannot be made.
+  std::shared_ptr<TransformSession> beginTransform(const Uuid& id, bool mask) const;
+  // The session's rendering as the layer's mask or pixels, the version left as it is; neither
+  // kind nor lock is looked at. Every tile dirty, even when the layer has gone.
+  void previewTransform(const TransformSession& session);
+  // The same with the version raised, and the selection dropped.
+  void applyTransform(const TransformSession& session);
+  // Moves the layer and its descendants by whole pixels: pixels exactly (what leaves the canvas
+  // is lost), text and shape positions, each layer's version + 1; masks stay. Nothing, no tile
+  // dirty, for an unknown id or when the layer or any descendant is locked; else every tile
+  // dirty.
+  void offsetLayer(const Uuid& id, int dx, int dy);
+  // Moves one layer value and its subtree as offsetLayer does, each version + 1; false, with
+  // nothing changed, when the layer or a descendant is locked.
+  static bool offsetTree(LumatelLayer& layer, int dx, int dy);
+  // Shifts the positions of the layer's text and shape specifications; nothing else changes.
+  static void offsetVector(LumatelLayer& layer, double dx, double dy);
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }
@@ -312,6 +429,9 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   LumatelDocument(const TileGrid& grid, double dpi);
   // The layers of a decoded document go in and the history starts.
   void adopt(std::vector<LumatelLayer> layers, std::optional<Uuid> active);
+
+  // The layers composited as the canvas shows them, cut into a raster of the grid.
+  TileSet compositeRaster(std::span<const LumatelLayer> layers) const;
 
   // The list a parent path names; throws std::out_of_range for a path outside the tree.
   std::vector<LumatelLayer>& siblings(const IndexPath& parent);

@@ -1,0 +1,14 @@
+#include "app/window/CanvasSlot.h"
+
+#include "app/canvas/CanvasHost.h"
+
+namespace lumatel {
+
+QWidget* makeCanvasHost(LumatelModel& model) {
+  auto* host = new CanvasHost(model);
+  host->setObjectName("canvasHost");
+  host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return host;
+}
+
+}  // namespace lumatel
