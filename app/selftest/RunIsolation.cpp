@@ -1,7 +1,7 @@
 #include "app/selftest/RunIsolation.h"
 
-#include <QDir>
 #include <QFile>
+#include <cstdlib>
 #include <system_error>
 
 #include "app/kit/QaZoom.h"
@@ -13,6 +13,22 @@
 #include "platform/foundation/Uuid.h"
 
 namespace lumatel {
+namespace {
+
+// The system's temporary folder (TMPDIR, else /tmp), absolute. When TMPDIR names no folder the
+// run's folder is still placed where it says, and cannot be made there.
+std::filesystem::path systemTemporaryFolder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) {
+    const char* named = std::getenv("TMPDIR");
+    folder = named != nullptr && *named != '\0' ? named : "/tmp";
+  }
+  const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return error ? folder : absolute;
+}
+
+}  // namespace
 
 const QStringList& RunIsolation::keptKeys() {
   static const QStringList keys{
@@ -22,8 +38,7 @@ const QStringList& RunIsolation::keptKeys() {
 }
 
 RunIsolation::RunIsolation() {
-  const std::filesystem::path temporary(QFile::encodeName(QDir::tempPath()).toStdString());
-  folder_ = temporary / ("qaro-lumatel-selftest-" + Uuid::random().string());
+  folder_ = systemTemporaryFolder() / ("qaro-lumatel-selftest-" + Uuid::random().string());
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
   const bool made = !error && std::filesystem::is_directory(folder_, error);
