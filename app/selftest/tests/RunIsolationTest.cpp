@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "app/selftest/RunIsolation.h"
 #include "app/selftest/tests/SelfTestTestSupport.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Uuid.h"
 
 namespace lumatel {
 namespace {
@@ -105,10 +105,11 @@ TEST_F(RunIsolationTest, GroupsStartFromTheUsersValuesAndTheUsersFileIsNeverWrit
 
   ASSERT_TRUE(inside.base);
   EXPECT_TRUE(inside.baseExists);
-  const std::regex folderName(
-      "qaro-lumatel-selftest-[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
-  EXPECT_TRUE(std::regex_match(inside.base->filename().string(), folderName))
-      << inside.base->string();
+  const std::string name = inside.base->filename().string();
+  const std::string prefix = "qaro-lumatel-selftest-";
+  const std::optional<Uuid> id =
+      name.starts_with(prefix) ? Uuid::parse(name.substr(prefix.size())) : std::nullopt;
+  EXPECT_TRUE(id && prefix + id->string() == name) << name;
   EXPECT_TRUE(inside.base->is_absolute());
   std::error_code error;
   EXPECT_TRUE(std::filesystem::equivalent(inside.base->parent_path(),

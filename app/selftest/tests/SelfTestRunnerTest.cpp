@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 #include <cstdlib>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +22,16 @@ struct Body {
   std::vector<std::string> groups;
   std::vector<std::string> summary;
 };
+
+// Each '#' of the shape stands for one decimal digit; every other character for itself.
+bool hasShape(const std::string& text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == '#' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
+}
 
 Body bodyOf(const std::vector<std::string>& lines) {
   Body body;
@@ -87,23 +96,23 @@ TEST(SelfTestRunnerTest, ReportsGroupsChecksAndTheSummary) {
         "RESULT: 2 CHECK(S) FAILED, 2 passed"},
        1},
   };
-  const std::regex header(
-      "Lumatel self-test — by Talvenor \\(Qaro\\) — "
-      "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
-  const std::regex timing("Time: [0-9]+\\.[0-9] s");
+  const std::string header = "Lumatel self-test — by Talvenor (Qaro) — ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const selftest_testing::Report report = runCaptured(c.groups);
     EXPECT_EQ(report.status, c.status);
     ASSERT_FALSE(report.lines.empty());
-    EXPECT_TRUE(std::regex_match(report.lines.front(), header)) << report.lines.front();
+    const std::string& first = report.lines.front();
+    EXPECT_TRUE(first.starts_with(header) &&
+                hasShape(first.substr(header.size()), "####-##-##T##:##:##Z"))
+        << first;
     const Body body = bodyOf(report.lines);
     EXPECT_EQ(body.groups, c.groupLines);
     EXPECT_EQ(body.summary, c.summary);
     const auto time = std::find_if(report.lines.begin(), report.lines.end(),
                                    [](const std::string& l) { return l.starts_with("Time: "); });
     ASSERT_NE(time, report.lines.end());
-    EXPECT_TRUE(std::regex_match(*time, timing)) << *time;
+    EXPECT_TRUE(hasShape(*time, "Time: #.# s") || hasShape(*time, "Time: ##.# s")) << *time;
   }
 }
 
