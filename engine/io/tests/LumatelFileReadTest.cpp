@@ -10,6 +10,7 @@
 #include "engine/document/LayerNesting.h"
 #include "engine/io/LumatelFile.h"
 #include "engine/io/tests/NativeFileFixtures.h"
+#include "testsupport/TestData.h"
 
 namespace lumatel {
 namespace {
@@ -534,6 +535,41 @@ TEST(LumatelFileReadTest, ManifestOnlyChecksTheHeaderAndRecord) {
   EXPECT_EQ(manifest.layers[0].pixels->at(0), (LumatelFile::TileEntry{99, 5, 7, 1}));
   EXPECT_FALSE(manifest.saved.has_value());
   expectError(read(file), Kind::tooLarge, "", "40,000 wide");
+}
+
+// Tiles compressed by another conforming LZFSE encoder open with exactly their pixels; a stream
+// of anything but one tile is damaged data.
+TEST(LumatelFileReadTest, ReferenceStreamsOpenExactly) {
+  LUMATEL_REQUIRE_SHARED_DATA(dir, "lzfse");
+  const char* tiles[] = {"tile-zero",   "tile-uniform",      "tile-gradient",
+                         "tile-random", "tile-smooth-noise", "tile-half-transparent"};
+  Bytes blobBytes;
+  Json entries = Json::array();
+  std::vector<Bytes> plain;
+  for (std::size_t k = 0; k < std::size(tiles); ++k) {
+    const Bytes stream = readFile(dir / (std::string(tiles[k]) + ".lzfse"));
+    plain.push_back(readFile(dir / (std::string(tiles[k]) + ".bin")));
+    ASSERT_EQ(plain.back().size(), kTileBytes) << tiles[k];
+    entries.push_back(tileJson(static_cast<std::int64_t>(k),
+                               static_cast<std::int64_t>(blobBytes.size()),
+                               static_cast<std::int64_t>(stream.size()), 1));
+    blobBytes.insert(blobBytes.end(), stream.begin(), stream.end());
+  }
+  Json manifest = manifestJson();
+  layer0(manifest)["pixels"] = entries;
+  const auto document = LumatelFile::decode(fileOf(manifest, blobBytes));
+  for (std::size_t k = 0; k < std::size(tiles); ++k) {
+    const TilePtr& tile = top(*document).pixels->tile(static_cast<int>(k));
+    ASSERT_TRUE(tile) << tiles[k];
+    EXPECT_EQ(bytesOf(*tile), plain[k]) << tiles[k];
+  }
+
+  for (const char* other : {"text-4096", "multi-block-1mib", "one-byte"}) {
+    const Bytes stream = readFile(dir / (std::string(other) + ".lzfse"));
+    layer0(manifest)["pixels"] =
+        Json::array({tileJson(6, 0, static_cast<std::int64_t>(stream.size()), 1)});
+    expectError(read(fileOf(manifest, stream)), Kind::damaged, "tile 6 data", other);
+  }
 }
 
 }  // namespace
