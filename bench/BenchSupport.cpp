@@ -1,8 +1,11 @@
 #include "bench/BenchSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "engine/core/SeededRandom.h"
+#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel::bench {
 
@@ -25,6 +28,31 @@ RGBABuffer photoLikePicture(int width, int height, std::uint64_t seed) {
     }
   }
   return buffer;
+}
+
+void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles) {
+  std::vector<std::uint8_t> to(tiles.size() * kTileBytes, 1);
+  for (auto _ : state) {
+    concurrentPerform(tiles.size(), [&](std::size_t i) {
+      std::memcpy(to.data() + i * kTileBytes, tiles[i]->pixels(), kTileBytes);
+    });
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(to.size()));
+}
+
+void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles) {
+  std::vector<TilePtr> copies(tiles.size());
+  for (auto _ : state) {
+    concurrentPerform(tiles.size(), [&](std::size_t i) {
+      auto copy = std::make_shared<Tile>(Tile::Uninitialized{});
+      std::memcpy(copy->pixels(), tiles[i]->pixels(), kTileBytes);
+      copies[i] = std::move(copy);
+    });
+    benchmark::DoNotOptimize(copies.data());
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(tiles.size() * kTileBytes));
 }
 
 }  // namespace lumatel::bench

@@ -1,9 +1,13 @@
 // Shared inputs of the benchmarks.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/RGBABuffer.h"
+#include "engine/core/Tile.h"
 
 namespace lumatel::bench {
 
@@ -14,5 +18,10 @@ inline constexpr int kPhotoHeight = 4000;
 // nothing is trivially empty or uniform.
 RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
                             std::uint64_t seed = 1);
+
+// References for passes over tiled rasters, on all cores: every tile's bytes copied into memory
+// that is already there, and into newly made tiles (as any pass building a new raster must).
+void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
+void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
 
 }  // namespace lumatel::bench

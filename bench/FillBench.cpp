@@ -11,7 +11,6 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/paint/OmbrelDocument.h"
-#include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
 namespace {
@@ -157,34 +156,15 @@ std::vector<const Tile*> allTiles(const OmbrelDocument& document) {
   return tiles;
 }
 
-// Reference: every tile's bytes copied in parallel into memory that is already there.
+// References: every tile's bytes copied in parallel into memory that is already there, and
+// into newly made tiles, as any rebuilt layer must.
 void BM_TilesMemcpyParallel(benchmark::State& state) {
-  const std::vector<const Tile*> tiles = allTiles(layeredDocument());
-  std::vector<std::uint8_t> to(tiles.size() * kTileBytes, 1);
-  for (auto _ : state) {
-    concurrentPerform(tiles.size(), [&](std::size_t i) {
-      std::memcpy(to.data() + i * kTileBytes, tiles[i]->pixels(), kTileBytes);
-    });
-    benchmark::DoNotOptimize(to.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(to.size()));
+  bench::memcpyTilesParallel(state, allTiles(layeredDocument()));
 }
 BENCHMARK(BM_TilesMemcpyParallel)->Apply(millis);
 
-// Reference: every tile copied in parallel into a newly made tile, as any rebuilt layer must.
 void BM_TilesMemcpyIntoNewTiles(benchmark::State& state) {
-  const std::vector<const Tile*> tiles = allTiles(layeredDocument());
-  std::vector<TilePtr> copies(tiles.size());
-  for (auto _ : state) {
-    concurrentPerform(tiles.size(), [&](std::size_t i) {
-      auto copy = std::make_shared<Tile>(Tile::Uninitialized{});
-      std::memcpy(copy->pixels(), tiles[i]->pixels(), kTileBytes);
-      copies[i] = std::move(copy);
-    });
-    benchmark::DoNotOptimize(copies.data());
-  }
-  state.SetBytesProcessed(state.iterations() *
-                          static_cast<std::int64_t>(tiles.size() * kTileBytes));
+  bench::memcpyTilesIntoNewTiles(state, allTiles(layeredDocument()));
 }
 BENCHMARK(BM_TilesMemcpyIntoNewTiles)->Apply(millis);
 

@@ -7,6 +7,8 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(libheif REQUIRED)
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
+# dlib's face-landmark shape predictor (the vision layer); its model comes with libdlib-data.
+find_package(dlib REQUIRED)
 if(LUMATEL_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libheif-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libopencv-objdetect-dev opencv-data
+  libdlib-dev libdlib-data
   libtbb-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libmypaint-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2

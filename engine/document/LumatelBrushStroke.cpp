@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/document/MaskLuminance.h"
+
 namespace lumatel {
 namespace {
 
@@ -10,7 +12,7 @@ namespace {
 // colour's own alpha plays no part.
 void adaptToMask(BrushSettings& brush, OmbrelColor& color) {
   if (brush.kind == BrushKind::paint) {
-    const double luminance = 0.3 * color.r + 0.59 * color.g + 0.11 * color.b;
+    const double luminance = maskLuminance(color);
     if (luminance < 0.5) {
       brush.opacity *= 2 * (0.5 - luminance);
     } else {
@@ -32,7 +34,7 @@ std::unique_ptr<LumatelBrushStroke> LumatelBrushStroke::create(
       LumatelOmbrelHost::create(std::move(document), layerID, mask);
   if (!host) return nullptr;
   BrushSettings settings = brush;
-  OmbrelColor paint = color;
+  OmbrelColor paint = boundedColor(color);
   if (mask) adaptToMask(settings, paint);
   return std::unique_ptr<LumatelBrushStroke>(
       new LumatelBrushStroke(std::move(host), settings, paint, seed));

@@ -1,6 +1,7 @@
 // One open layered picture: its tile grid, resolution, layer tree, active layer, selection,
 // render cache, the tiles to redraw, and its history of named states with snapshots. A
-// reference type held by std::shared_ptr; its fields are read and written on one thread.
+// reference type held by std::shared_ptr (the painting operations lend it to the painting
+// engine's host, which holds it too); its fields are read and written on one thread.
 // History states share frozen tiles with the live tree, so a step costs only the tiles that
 // differ from the other steps.
 #pragma once
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -29,12 +31,16 @@
 #include "engine/document/RenderCache.h"
 #include "engine/document/ShapeSpec.h"
 #include "engine/document/TextSpec.h"
+#include "engine/paint/BrushSettings.h"
+#include "engine/paint/GradientKind.h"
 #include "engine/paint/Selection.h"
+#include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
+#include "platform/graphics/Geometry.h"
 
 namespace lumatel {
 
-class LumatelDocument {
+class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
  public:
   using Date = std::chrono::system_clock::time_point;
   // Where the history reads the time; tests install their own.
@@ -172,6 +178,55 @@ class LumatelDocument {
   // Stores the raster as the layer's mask or pixels through update(), raising the version when
   // asked; neither the lock nor the kind is looked at, and nothing is marked dirty.
   void setRaster(const Uuid& id, bool mask, TileSet raster, bool version);
+
+  // Painting and fills, through the painting engine on one layer's pixels or mask lent for the
+  // call, stored back once with the version raised. A layer without that raster (an unknown
+  // id, a locked layer, the pixels of a layer that is not a pixel layer, a missing mask) is
+  // left as it was, with no tile dirty. On a mask a colour of luminance 0.5 or more reveals
+  // and a darker one hides. Colour components and opacities are held to 0...1, NaN as 0. None
+  // commits a history step. The document must be held by a std::shared_ptr: std::bad_weak_ptr
+  // otherwise, before anything changes.
+  //
+  // The points in order through one brush stroke of seed 1, stored after every point; returns
+  // its dirty rectangle, (0, 0, 0, 0) when nothing was painted or there are no points. Marks
+  // the tiles it touched.
+  IRect paintStroke(const std::vector<StrokePoint>& points, const BrushSettings& brush,
+                    const OmbrelColor& color, const Uuid& layer, bool mask);
+  // The selection (the canvas without one) painted with the colour at the opacity; on a mask a
+  // light colour reveals the selection fully, whatever the opacity. Every tile dirty.
+  void fill(const Uuid& layer, bool mask, const OmbrelColor& color, double opacity);
+  // The paint bucket on the pixels: the region of the layer's own pixels around the seed within
+  // the tolerance, grown by one pixel, painted opaque through the selection. The version rises
+  // even when the seed lies off the canvas. Marks the tiles it painted.
+  void bucket(const Uuid& layer, std::int64_t x, std::int64_t y, const OmbrelColor& color,
+              std::int64_t tolerance, bool contiguous);
+  // Pixels faded out by the selection (every tile dropped without one); on a mask the
+  // selection hidden. Every tile dirty.
+  void clear(const Uuid& layer, bool mask);
+  // A two-colour gradient on the pixels, from and to in canvas pixels, over the selection.
+  // Every tile dirty.
+  void gradient(const Uuid& layer, PointF from, PointF to, GradientKind kind,
+                const OmbrelColor& start, const OmbrelColor& end, double opacity);
+
+  // Layer masks: alpha is the hidden amount, and every pixel written holds it in all four
+  // bytes; tiles exist only where something is hidden. The lock is not looked at; none
+  // commits a history step.
+  //
+  // A new mask on a layer of any kind, replacing any mask, switched on, version raised. Every
+  // tile dirty, also for an unknown id.
+  void addMask(const Uuid& id, NewMask how);
+  // The mask removed (the switch kept), version raised. Every tile dirty, also for an unknown
+  // id.
+  void deleteMask(const Uuid& id);
+  // Hidden amounts turned into 255 minus themselves, version raised, every tile dirty; nothing
+  // without the layer or its mask.
+  void invertMask(const Uuid& id);
+  // The mask baked into a pixel layer's pixels (switched on or not) and removed, version
+  // raised, every tile dirty; nothing for other kinds or without pixels or mask.
+  void applyMask(const Uuid& id);
+  // The selection replaced by what the mask shows (none when it hides everything); the layer
+  // and the dirty tiles stay. Nothing without the layer or its mask.
+  void selectMask(const Uuid& id);
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }

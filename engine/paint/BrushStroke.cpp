@@ -35,7 +35,9 @@ BrushStroke::BrushStroke(OmbrelDocument& document, LayerPtr layer, const BrushSe
 BrushStroke::~BrushStroke() = default;
 
 void BrushStroke::add(const StrokePoint& point) {
-  if (ended_) return;
+  // A sample off every canvas paints nothing and is not walked to: the walk from or to it, or
+  // the end's catch-up, would never finish.
+  if (ended_ || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
   lastRaw_ = point;
   const double s = brush_.stabilizer;
   if (s <= 0) {

@@ -48,7 +48,7 @@ class BrushStroke {
   // The first sample; the same as add().
   void begin(const StrokePoint& point) { add(point); }
   // One sample: smoothed by the stabilizer, then walked from the previous one, with a dab each
-  // time the brush has travelled the spacing.
+  // time the brush has travelled the spacing. A sample whose position is not finite is ignored.
   void add(const StrokePoint& point);
   // Airbrush and spray build-up while the pointer rests at the last placed point.
   void hold(double seconds);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/graphics/ClipMask.h"
 #include "platform/graphics/ExactPixelMove.h"
 #include "platform/graphics/ImageImpl.h"
 #include "platform/graphics/PathImpl.h"
@@ -16,8 +17,10 @@ namespace lumatel {
 
 struct GraphicsState {
   AffineTransform ctm;
+  std::shared_ptr<const Clip> clip;  // none: the whole memory
   InterpolationQuality interpolation = InterpolationQuality::high;
   bool antialias = true;
+  bool fontSmoothing = true;
   double alpha = 1;
   Color fill;
   Color stroke;
@@ -33,6 +36,14 @@ struct BitmapContext::Impl {
   GraphicsState state;
   std::vector<GraphicsState> saved;
   QPainterPath currentPath;  // in memory coordinates, as it was mapped when added
+
+  // Runs the drawing on the memory itself, or through the clip when there is one.
+  bool draw(const SurfaceDraw& drawing) {
+    if (!state.clip) return drawing(target, painter, QTransform());
+    return drawThroughClip(target, *state.clip, drawing);
+  }
+  // Fills a path given in memory coordinates with the fill colour.
+  void fill(QPainterPath path);
 };
 
 std::unique_ptr<BitmapContext> BitmapContext::create(std::uint8_t* data, int width, int height,
@@ -48,6 +59,9 @@ std::unique_ptr<BitmapContext> BitmapContext::create(std::uint8_t* data, int wid
              format == BitmapFormat::rgba8Premultiplied ? QImage::Format_RGBA8888_Premultiplied
                                                         : QImage::Format_Grayscale8);
   if (impl->target.isNull()) return nullptr;
+  // A 72-dpi device: text a painter sets in its own font draws one point as one pixel.
+  impl->target.setDotsPerMeterX(kDotsPerMeterAt72Dpi);
+  impl->target.setDotsPerMeterY(kDotsPerMeterAt72Dpi);
   if (format == BitmapFormat::rgba8Premultiplied) {
     impl->target.setColorSpace(QColorSpace(QColorSpace::SRgb));
   }
@@ -89,6 +103,9 @@ void BitmapContext::setInterpolationQuality(InterpolationQuality quality) {
   impl_->state.interpolation = quality;
 }
 void BitmapContext::setShouldAntialias(bool antialias) { impl_->state.antialias = antialias; }
+bool BitmapContext::shouldAntialias() const { return impl_->state.antialias; }
+void BitmapContext::setAllowsFontSmoothing(bool allows) { impl_->state.fontSmoothing = allows; }
+bool BitmapContext::allowsFontSmoothing() const { return impl_->state.fontSmoothing; }
 void BitmapContext::setAlpha(double alpha) { impl_->state.alpha = alpha; }
 
 void BitmapContext::setFillColor(const Color& color) { impl_->state.fill = color; }
@@ -147,6 +164,14 @@ bool isTranslation(const AffineTransform& m) {
 
 }  // namespace
 
+bool BitmapContext::isClipped() const { return impl_->state.clip != nullptr; }
+
+void BitmapContext::clipToPath(const Path& path) {
+  impl_->state.clip =
+      Clip::make(impl_->state.clip.get(), toQTransform(impl_->state.ctm).map(toQPainterPath(path)),
+                 impl_->state.antialias, impl_->target.size());
+}
+
 void BitmapContext::addPath(const Path& path) {
   impl_->currentPath.addPath(toQTransform(impl_->state.ctm).map(toQPainterPath(path)));
   impl_->currentPath.setFillRule(Qt::WindingFill);
@@ -155,15 +180,25 @@ void BitmapContext::addPath(const Path& path) {
 void BitmapContext::fillPath() {
   QPainterPath path = std::exchange(impl_->currentPath, QPainterPath());
   impl_->currentPath.setFillRule(Qt::WindingFill);
+  impl_->fill(std::move(path));
+}
+
+void BitmapContext::fillEllipseInRect(const RectF& rect) {
+  impl_->fill(toQTransform(impl_->state.ctm).map(toQPainterPath(Path::ellipse(rect))));
+}
+
+void BitmapContext::Impl::fill(QPainterPath path) {
   if (path.isEmpty()) return;
   path.setFillRule(Qt::WindingFill);
-  QPainter& painter = impl_->painter;
-  painter.save();
-  painter.resetTransform();
-  painter.setRenderHint(QPainter::Antialiasing, impl_->state.antialias);
-  painter.setOpacity(unitComponent(impl_->state.alpha));
-  painter.fillPath(path, toQColor(impl_->state.fill));
-  painter.restore();
+  draw([&](QImage&, QPainter& surface, const QTransform& toSurface) {
+    surface.save();
+    surface.setWorldTransform(toSurface);
+    surface.setRenderHint(QPainter::Antialiasing, state.antialias);
+    surface.setOpacity(unitComponent(state.alpha));
+    surface.fillPath(path, toQColor(state.fill));
+    surface.restore();
+    return true;
+  });
 }
 
 void BitmapContext::strokePath() {
@@ -179,13 +214,16 @@ void BitmapContext::strokePath() {
   QPen pen(toQColor(state.stroke), state.lineWidth, Qt::SolidLine, toQt(state.lineCap),
            toQt(state.lineJoin));
   pen.setCosmetic(false);
-  QPainter& painter = impl_->painter;
-  painter.save();
-  painter.setWorldTransform(toMemory);
-  painter.setRenderHint(QPainter::Antialiasing, state.antialias);
-  painter.setOpacity(unitComponent(state.alpha));
-  painter.strokePath(toMemory.inverted().map(path), pen);
-  painter.restore();
+  const QPainterPath inUserSpace = toMemory.inverted().map(path);
+  impl_->draw([&](QImage&, QPainter& surface, const QTransform& toSurface) {
+    surface.save();
+    surface.setWorldTransform(toMemory * toSurface);
+    surface.setRenderHint(QPainter::Antialiasing, state.antialias);
+    surface.setOpacity(unitComponent(state.alpha));
+    surface.strokePath(inUserSpace, pen);
+    surface.restore();
+    return true;
+  });
 }
 
 void BitmapContext::drawImage(const Image& image, const RectF& rect) {
@@ -220,23 +258,53 @@ void BitmapContext::drawImage(const Image& image, const RectF& rect) {
       m = toMemory(source);
     }
   }
-  if (impl_->state.alpha == 1) {
+  const GraphicsState& state = impl_->state;
+  if (state.alpha == 1) {
+    // These copies bypass the painter: exact moves land pixel for pixel, fractional moves are
+    // resampled instead of snapped.
     if (const auto exact = exactPixelMove(m)) {
-      if (compositeExactly(source, *exact, impl_->target)) return;
-    } else if (impl_->state.interpolation == InterpolationQuality::high && isTranslation(m)) {
-      // The painter would snap a pure translation to whole pixels instead of resampling.
-      if (compositeShifted(source, m.tx, m.ty, impl_->target)) return;
+      if (impl_->draw([&](QImage& surface, QPainter&, const QTransform& toSurface) {
+            const AffineTransform move = exact->concatenating(fromQTransform(toSurface));
+            return compositeExactly(source, move, surface);
+          })) {
+        return;
+      }
+    } else if (state.interpolation == InterpolationQuality::high && isTranslation(m)) {
+      if (impl_->draw([&](QImage& surface, QPainter&, const QTransform& toSurface) {
+            return compositeShifted(source, m.tx + toSurface.dx(), m.ty + toSurface.dy(), surface);
+          })) {
+        return;
+      }
     }
   }
-  QPainter& painter = impl_->painter;
-  painter.save();
-  painter.setWorldTransform(toQTransform(m));
-  painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                        impl_->state.interpolation == InterpolationQuality::high);
-  painter.setRenderHint(QPainter::Antialiasing, impl_->state.antialias);
-  painter.setOpacity(unitComponent(impl_->state.alpha));
-  painter.drawImage(QPointF(0, 0), source);
-  painter.restore();
+  impl_->draw([&](QImage&, QPainter& surface, const QTransform& toSurface) {
+    surface.save();
+    surface.setWorldTransform(toQTransform(m) * toSurface);
+    surface.setRenderHint(QPainter::SmoothPixmapTransform,
+                          state.interpolation == InterpolationQuality::high);
+    surface.setRenderHint(QPainter::Antialiasing, state.antialias);
+    surface.setOpacity(unitComponent(state.alpha));
+    surface.drawImage(QPointF(0, 0), source);
+    surface.restore();
+    return true;
+  });
+}
+
+void paintInContext(BitmapContext& context, const std::function<void(QPainter&)>& draw) {
+  BitmapContext::Impl& impl = context.impl();
+  const GraphicsState& state = impl.state;
+  impl.draw([&](QImage&, QPainter& surface, const QTransform& toSurface) {
+    surface.save();
+    surface.setWorldTransform(toQTransform(state.ctm) * toSurface);
+    surface.setRenderHint(QPainter::Antialiasing, state.antialias);
+    surface.setRenderHint(QPainter::TextAntialiasing, state.antialias);
+    surface.setRenderHint(QPainter::SmoothPixmapTransform,
+                          state.interpolation == InterpolationQuality::high);
+    surface.setOpacity(unitComponent(state.alpha));
+    draw(surface);
+    surface.restore();
+    return true;
+  });
 }
 
 }  // namespace lumatel

@@ -45,13 +45,18 @@ class BitmapContext {
   void scaleBy(double sx, double sy);
   void rotateBy(double radians);
 
-  // Save and restore the graphics state: the transform, interpolation, antialiasing, alpha,
-  // colours and line settings. The current path is not part of it.
+  // Save and restore the graphics state: the transform, clip, interpolation, antialiasing, font
+  // smoothing, alpha, colours and line settings. The current path is not part of it.
   void saveGState();
   void restoreGState();
 
   void setInterpolationQuality(InterpolationQuality quality);
   void setShouldAntialias(bool antialias);
+  bool shouldAntialias() const;
+  // Whether text drawn through the context may use subpixel (coloured) glyph edges; on by
+  // default. Layer rasters turn it off, since their pixels are composited and moved later.
+  void setAllowsFontSmoothing(bool allows);
+  bool allowsFontSmoothing() const;
   void setAlpha(double alpha);
 
   // Colours start opaque black; in a grey context an sRGB colour is drawn as its grey.
@@ -69,6 +74,18 @@ class BitmapContext {
   // outline with the line width in user space; both empty the current path.
   void fillPath();
   void strokePath();
+  // Fills the ellipse inscribed in the rectangle of user space with the fill colour, grey
+  // contexts included; the current path is left as it is.
+  void fillEllipseInRect(const RectF& rect);
+
+  // Narrows the clip to the inside of the path (non-zero winding), mapped through the current
+  // transform; the edge is antialiased when antialiasing is on. Every later drawing, images and
+  // text included, lands only inside the clip, partly covered pixels in proportion. The clip
+  // is part of the saved state, so restoring the state widens it again. The current path is
+  // left as it is.
+  void clipToPath(const Path& path);
+  // True while a clip narrower than the whole memory is in force.
+  bool isClipped() const;
 
   // Draws the image upright into a rectangle of user space, source over what is there. An image
   // in another colour space is converted to sRGB first. With high interpolation, a picture
@@ -76,6 +93,8 @@ class BitmapContext {
   void drawImage(const Image& image, const RectF& rect);
 
   struct Impl;
+  // For the drawing layers built on this one (text); see paintInContext in QtInterop.h.
+  Impl& impl() { return *impl_; }
 
  private:
   explicit BitmapContext(std::unique_ptr<Impl> impl);

@@ -1,5 +1,7 @@
 #include "platform/graphics/Path.h"
 
+#include <algorithm>
+
 #include "platform/graphics/PathImpl.h"
 #include "platform/graphics/QtInterop.h"
 
@@ -28,6 +30,12 @@ Path Path::rect(const RectF& rect) {
 Path Path::ellipse(const RectF& rect) {
   Path path;
   path.addEllipse(rect);
+  return path;
+}
+
+Path Path::roundedRect(const RectF& rect, double cornerWidth, double cornerHeight) {
+  Path path;
+  path.addRoundedRect(rect, cornerWidth, cornerHeight);
   return path;
 }
 
@@ -63,6 +71,21 @@ void Path::addEllipse(const RectF& rect) {
   if (rect.isNull() || rect.isInfinite()) return;
   const RectF r = rect.standardized();
   impl_->path.addEllipse(QRectF(r.minX(), r.minY(), r.width(), r.height()));
+}
+
+void Path::addRoundedRect(const RectF& rect, double cornerWidth, double cornerHeight) {
+  if (rect.isNull() || rect.isInfinite()) return;
+  const RectF r = rect.standardized();
+  const auto bounded = [](double radius, double side) {
+    return radius > 0 ? std::min(radius, side / 2) : 0.0;
+  };
+  const double rx = bounded(cornerWidth, r.width()), ry = bounded(cornerHeight, r.height());
+  if (rx == 0 || ry == 0) {
+    addRect(r);
+    return;
+  }
+  impl_->path.addRoundedRect(QRectF(r.minX(), r.minY(), r.width(), r.height()), rx, ry,
+                             Qt::AbsoluteSize);
 }
 
 void Path::addPath(const Path& other, const AffineTransform& transform) {

@@ -24,6 +24,9 @@ class Path {
   static Path rect(const RectF& rect);
   // A closed ellipse inscribed in the rectangle, made of four cubic curves.
   static Path ellipse(const RectF& rect);
+  // A closed rectangle whose corners are quarter ellipses of the given radii, each bounded to
+  // 0 ... half the rectangle's side (a radius that is not a number counts as 0).
+  static Path roundedRect(const RectF& rect, double cornerWidth, double cornerHeight);
 
   void moveTo(PointF point);
   void lineTo(PointF point);
@@ -35,6 +38,7 @@ class Path {
   void addLines(std::span<const PointF> points);
   void addRect(const RectF& rect);
   void addEllipse(const RectF& rect);
+  void addRoundedRect(const RectF& rect, double cornerWidth, double cornerHeight);
   // The other path's subpaths mapped through the transform, appended as they are.
   void addPath(const Path& other, const AffineTransform& transform = AffineTransform::identity());
 

@@ -47,14 +47,19 @@ inline TileSet leftHalfCovered(const TileGrid& grid) {
   return raster;
 }
 
-// The layered document of kSide x kSide pixels holding the tree, its history starting with it
-// and no tile dirty.
-inline std::shared_ptr<LumatelDocument> documentOf(std::vector<LumatelLayer> layers) {
-  auto document = std::make_shared<LumatelDocument>(kSide, kSide);
+// The layered document of the size (kSide x kSide unless given) holding the tree, its history
+// starting with it and no tile dirty.
+inline std::shared_ptr<LumatelDocument> documentOf(int width, int height,
+                                                   std::vector<LumatelLayer> layers) {
+  auto document = std::make_shared<LumatelDocument>(width, height);
   document->setLayers(std::move(layers));
   document->resetHistory();
   document->takeDirtyTiles();
   return document;
+}
+
+inline std::shared_ptr<LumatelDocument> documentOf(std::vector<LumatelLayer> layers) {
+  return documentOf(kSide, kSide, std::move(layers));
 }
 
 inline LumatelLayer pixelLayerOf(const std::string& name, TileSet pixels) {
@@ -90,12 +95,13 @@ inline void expectLeftAsReplaced(LumatelDocument& document, const Uuid& id,
 
 // The stroke painted on a plain painting document whose layer starts with the given tiles.
 inline TileSet referenceStroke(const TileSet& start, const std::vector<StrokePoint>& points,
-                               const BrushSettings& brush, const OmbrelColor& color) {
+                               const BrushSettings& brush, const OmbrelColor& color,
+                               std::uint64_t seed = kSeed) {
   auto layer = std::make_shared<Layer>("reference", start.grid());
   layer->setTiles(start.tiles());
   OmbrelDocument document(start.grid().width(), start.grid().height(), 72,
                           std::vector<LayerPtr>{layer}, 0);
-  document.paintStroke(points, brush, color, layer, kSeed);
+  document.paintStroke(points, brush, color, layer, seed);
   return layer->tileSet();
 }
 

@@ -134,6 +134,30 @@ TEST(BrushStrokeTest, StabilizerTrailsAndEndCatchesUp) {
   EXPECT_EQ(stroke.dabCount(), dabs);
 }
 
+// Such samples once sent the walk, or the stabilizer's catch-up at the end, into an endless
+// loop.
+TEST(BrushStrokeTest, SamplesWithoutAFinitePositionAreIgnored) {
+  const double nan = std::nan("");
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (const double stabilizer : {0.0, 50.0}) {
+    SCOPED_TRACE(stabilizer);
+    const BrushSettings settings =
+        brush(BrushKind::paint, [&](BrushSettings& b) { b.stabilizer = stabilizer; });
+    const auto paint = [&](const std::vector<StrokePoint>& points) {
+      OmbrelDocument document(64, 64);
+      BrushStroke stroke(document, active(document), settings, OmbrelColor::black, 1);
+      for (const StrokePoint& point : points) stroke.add(point);
+      stroke.end();
+      return std::pair(stroke.dabCount(), active(document)->tileSet().fingerprint());
+    };
+    const std::vector<StrokePoint> finite = {StrokePoint(10, 10), StrokePoint(30, 20)};
+    EXPECT_EQ(paint({StrokePoint(infinity, 10), StrokePoint(10, 10), StrokePoint(nan, 40),
+                     StrokePoint(30, -infinity), StrokePoint(30, 20), StrokePoint(infinity, 20)}),
+              paint(finite));
+    EXPECT_EQ(paint({StrokePoint(nan, 10), StrokePoint(5, infinity)}).first, 0);
+  }
+}
+
 TEST(BrushStrokeTest, EndWithoutStabilizerAddsNothing) {
   OmbrelDocument document(64, 64);
   BrushStroke stroke(document, active(document), brush(BrushKind::paint), OmbrelColor::black, 1);

@@ -1,27 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/tests/GrayMask.h"
 
 namespace lumatel {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A grey mask of the given size drawn by `draw` in canvas coordinates (y downward).
-Bytes grayMask(int width, int height, const std::function<void(BitmapContext&)>& draw) {
-  Bytes memory(static_cast<std::size_t>(width) * height, 0);
-  auto context = BitmapContext::create(memory.data(), width, height, width, BitmapFormat::gray8);
-  EXPECT_NE(context, nullptr);
-  context->translateBy(0, height);
-  context->scaleBy(1, -1);
-  draw(*context);
-  return memory;
-}
+using testing::Bytes;
+using testing::grayMask;
 
 Bytes filled(int width, int height, const Path& path, bool antialias) {
   return grayMask(width, height, [&](BitmapContext& c) {
@@ -159,6 +151,66 @@ TEST(PathDrawingTest, RgbaFillsArePremultiplied) {
   context->setFillColor(Color{ColorSpace::sRGB, 0, 1, 0, 1});
   context->fillPath();
   EXPECT_EQ(memory[1], 0);
+}
+
+TEST(PathDrawingTest, RoundedRectanglesBoundTheirRadii) {
+  // Centre-sampled (aliased) fills of a 10 x 6 box at (1, 1): the corner arcs take the pixels
+  // whose centres lie inside them.
+  const RectF box(1, 1, 10, 6);
+  const auto insideRounded = [&](double x, double y, double rx, double ry) {
+    const double cx = std::clamp(x, box.minX() + rx, box.maxX() - rx);
+    const double cy = std::clamp(y, box.minY() + ry, box.maxY() - ry);
+    const double u = rx > 0 ? (x - cx) / rx : 0, v = ry > 0 ? (y - cy) / ry : 0;
+    return box.minX() < x && x < box.maxX() && box.minY() < y && y < box.maxY() &&
+           u * u + v * v < 1;
+  };
+  struct Case {
+    const char* name;
+    double cornerWidth, cornerHeight;
+    double rx, ry;  // what is drawn
+  };
+  const Case cases[] = {
+      {"asymmetric radii", 3, 1.5, 3, 1.5},
+      {"radii beyond half the sides", 100, 100, 5, 3},
+      {"negative radius: square corners", -4, 2, 0, 0},
+      {"radius not a number: square corners", std::nan(""), 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const Bytes mask = filled(12, 8, Path::roundedRect(box, c.cornerWidth, c.cornerHeight), false);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        EXPECT_EQ(mask[static_cast<std::size_t>(y * 12 + x)],
+                  insideRounded(x + 0.5, y + 0.5, c.rx, c.ry) ? 255 : 0)
+            << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(PathDrawingTest, GrayContextsFillEllipsesInRectangles) {
+  // An ellipse of 7 x 3 at (1.5, 0.5) in grey 0.5; pixels whose centres are clearly inside or
+  // outside are checked, the current path is left for the next fill.
+  const Bytes mask = grayMask(10, 5, [](BitmapContext& c) {
+    c.setShouldAntialias(false);
+    c.addPath(Path::rect(RectF(9, 4, 1, 1)));
+    c.setGrayFillColor(0.5, 1);
+    c.fillEllipseInRect(RectF(1.5, 0.5, 7, 3));
+    c.setGrayFillColor(1, 1);
+    c.fillPath();
+  });
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      const double u = (x + 0.5 - 5) / 3.5, v = (y + 0.5 - 2) / 1.5;
+      const double d = u * u + v * v;
+      const std::uint8_t value = mask[static_cast<std::size_t>(y * 10 + x)];
+      if (d < 0.85) {
+        EXPECT_EQ(value, 128) << x << "," << y;
+      } else if (d > 1.15) {
+        EXPECT_EQ(value, 0) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(mask[4 * 10 + 9], 255);
 }
 
 }  // namespace

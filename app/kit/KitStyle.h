@@ -1,0 +1,24 @@
+// The kit's style: Fusion whatever the desktop runs, so every machine draws the same controls,
+// with the lengths the style measures (scroll bars, slider grooves and handles, frames, layout
+// margins) scaled by the interface zoom of the widget they are measured for.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace lumatel {
+
+class KitStyle : public QProxyStyle {
+  Q_OBJECT
+
+ public:
+  KitStyle();
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr) const override;
+  // Fusion measures a slider's groove and handle without asking for the widget, so at another
+  // scale they are measured here, from the scaled metrics, for drawing and hit-testing alike.
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                       SubControl subControl, const QWidget* widget = nullptr) const override;
+};
+
+}  // namespace lumatel

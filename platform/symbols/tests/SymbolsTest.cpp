@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "platform/symbols/Symbols.h"
+
+namespace lumatel {
+namespace {
+
+// Whether the glyph covers a point given as fractions of its box.
+bool covers(const QPainterPath& glyph, qreal size, qreal fx, qreal fy) {
+  return glyph.contains(QPointF(fx * size, fy * size));
+}
+
+TEST(SymbolsTest, KnownGlyphsStayInTheirBoxAndScaleWithIt) {
+  for (const char* name :
+       {"magnifyingglass", "minus.magnifyingglass", "plus.magnifyingglass", "xmark.circle.fill"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Symbols::has(name));
+    const QRectF box = Symbols::path(name, 20).boundingRect();
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_TRUE(QRectF(0, 0, 20, 20).contains(box))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    const QRectF twice = Symbols::path(name, 40).boundingRect();
+    // Curves are flattened by the stroker at each size, so the match is within a per cent.
+    EXPECT_NEAR(twice.width(), 2 * box.width(), 0.01 * twice.width());
+    EXPECT_NEAR(twice.left(), 2 * box.left(), 0.01 * twice.width());
+  }
+}
+
+TEST(SymbolsTest, GlyphsHaveTheirShapes) {
+  struct Case {
+    const char* name;
+    qreal fx, fy;
+    bool filled;
+  };
+  // The lens is a ring (open in the middle) with a handle to the lower right; minus and plus
+  // put bars in the lens; the clear mark is a disc with a cross cut out of it.
+  const Case cases[] = {
+      {"magnifyingglass", 0.42, 0.42, false},      {"magnifyingglass", 0.42, 0.12, true},
+      {"magnifyingglass", 0.84, 0.84, true},       {"magnifyingglass", 0.15, 0.85, false},
+      {"minus.magnifyingglass", 0.36, 0.42, true}, {"minus.magnifyingglass", 0.42, 0.34, false},
+      {"plus.magnifyingglass", 0.36, 0.42, true},  {"plus.magnifyingglass", 0.42, 0.34, true},
+      {"xmark.circle.fill", 0.5, 0.5, false},      {"xmark.circle.fill", 0.5, 0.2, true},
+      {"xmark.circle.fill", 0.02, 0.02, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.fx) + "," + std::to_string(c.fy));
+    EXPECT_EQ(covers(Symbols::path(c.name, 100), 100, c.fx, c.fy), c.filled);
+  }
+}
+
+TEST(SymbolsTest, UnknownNamesGiveAPlaceholder) {
+  for (const char* name : {"", "MagnifyingGlass", "no.such.symbol"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Symbols::has(name));
+    EXPECT_FALSE(Symbols::path(name, 16).isEmpty());
+  }
+  EXPECT_TRUE(Symbols::path("magnifyingglass", 0).isEmpty());
+}
+
+}  // namespace
+}  // namespace lumatel
