@@ -64,7 +64,9 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
                                   bool antialias) {
   if (path.isEmpty()) return CoverageMask(width, height);
   CoverageMask mask(width, height, CoverageMask::Uninitialized{});
-  const auto [firstRow, endRow] = rowsTouched(path.boundingBox(), mask.height());
+  // Plain variables, not a structured binding: clang before 16 cannot capture bindings.
+  const std::pair<int, int> rows = rowsTouched(path.boundingBox(), mask.height());
+  const int firstRow = rows.first, endRow = rows.second;
   // Each band of rows is cleared and filled through a context of its own, in parallel; the
   // rasteriser works row by row, so the bands meet without a seam.
   forEachBand(0, mask.height(), kMaskRowsPerBand, [&](int first, int end) {
