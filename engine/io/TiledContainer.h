@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -125,8 +126,12 @@ class TileBlob {
 
  private:
   struct Part {
-    std::vector<std::uint8_t> stored;  // the LZFSE stream or the picture
-    TilePtr raw;                       // or a raw tile, written from its own frozen bytes
+    // An LZFSE stream, compressed straight into memory of the scratch size (the pages past its
+    // end are never touched); or the picture; or a raw tile, written from its own frozen bytes.
+    std::unique_ptr<std::uint8_t[]> stream;
+    std::vector<std::uint8_t> picture;
+    TilePtr raw;
+    std::size_t length = 0;
     std::span<const std::uint8_t> bytes() const;
   };
   std::vector<std::optional<std::vector<TileEntry>>> entries_;
