@@ -8,6 +8,7 @@
 
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/Tile.h"
+#include "engine/document/LumatelDocument.h"
 
 namespace lumatel::bench {
 
@@ -23,5 +24,12 @@ RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
 // that is already there, and into newly made tiles (as any pass building a new raster must).
 void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
 void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
+
+// The layered document the file benchmarks share (native documents and PSD files): 6000 x 4000
+// pixels, 300 dpi, ten pixel layers bottom first: six photo-like pictures of different noise,
+// two covering only their left half, one flat colour and one photo-like picture under a
+// horizontal gradient mask; the top layer is active and the history holds that state. About 1 GB
+// of tiles, made once; callers must not edit it.
+const LumatelDocument& layeredPhotoDocument();
 
 }  // namespace lumatel::bench
