@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/Tile.h"
 #include "engine/document/LumatelDocument.h"
+#include "engine/core/TileSet.h"
 
 namespace lumatel::bench {
 
@@ -31,5 +33,17 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
 // horizontal gradient mask; the top layer is active and the history holds that state. About 1 GB
 // of tiles, made once; callers must not edit it.
 const LumatelDocument& layeredPhotoDocument();
+// The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
+// parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
+// (`copies` holds one slot per tile) as any rebuilt raster must.
+void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to);
+void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies);
+
+inline constexpr int kSemiTransparentLayers = 20;
+
+// Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,
+// its channels rotated and its alpha varied per layer (96...223, from pixel to pixel),
+// premultiplied, so that every layer is really blended. Made once.
+const std::vector<TileSet>& semiTransparentLayers();
 
 }  // namespace lumatel::bench

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "bench/BenchThreads.h"
 #include "engine/core/RGBABuffer.h"
 #include "engine/tools/FaceTools.h"
-#include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imageio/PictureDecoder.h"
 
 namespace lumatel {
@@ -44,19 +44,7 @@ const std::optional<RGBABuffer>& portrait() {
   return picture;
 }
 
-// OpenCV and our loops on the same number of threads for the benchmark's lifetime.
-class Threads {
- public:
-  explicit Threads(int count)
-      : limit_(static_cast<std::size_t>(count)), previous_(cv::getNumThreads()) {
-    cv::setNumThreads(count);
-  }
-  ~Threads() { cv::setNumThreads(previous_); }
-
- private:
-  ConcurrencyLimit limit_;
-  int previous_;
-};
+using bench::Threads;
 
 bool havePortrait(benchmark::State& state) {
   if (portrait()) return true;

@@ -5,31 +5,19 @@
 // on one thread.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "engine/document/VectorRender.h"
 #include "platform/text/QtFont.h"
 
 namespace lumatel {
 namespace {
-
-// Fonts need an application object; the benchmarks' main makes none.
-void ensureApplication() {
-  static std::unique_ptr<QGuiApplication> application = [] {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "bench_textrender";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-  }();
-}
 
 const TileGrid& canvasGrid() {
   static const TileGrid grid(bench::kPhotoWidth, bench::kPhotoHeight);
@@ -65,7 +53,7 @@ TextSpec hugeWord() {
 }
 
 void textBenchmark(benchmark::State& state, const TextSpec& spec) {
-  ensureApplication();
+  bench::ensureApplication();
   for (auto _ : state) {
     TileSet tiles = VectorRender::text(spec, canvasGrid());
     benchmark::DoNotOptimize(tiles.tiles().data());
@@ -75,7 +63,7 @@ void textBenchmark(benchmark::State& state, const TextSpec& spec) {
 // Reference: one QTextLayout of the text in the same font, wrapped at the same width, drawn
 // into a fresh image of the same region at the same place.
 void layoutReference(benchmark::State& state, const TextSpec& spec) {
-  ensureApplication();
+  bench::ensureApplication();
   const RectF box = VectorRender::textBounds(spec);
   const QRect region =
       QRectF(box.origin.x - 2, box.origin.y - 2, box.size.width + 4, box.size.height + 4)
@@ -123,7 +111,7 @@ BENCHMARK(BM_TextWord3000)->Apply(millis);
 BENCHMARK(BM_TextWord3000QTextLayoutReference)->Apply(millis);
 
 void BM_TextSizeDefault(benchmark::State& state) {
-  ensureApplication();
+  bench::ensureApplication();
   const TextSpec spec = defaultText();
   for (auto _ : state) benchmark::DoNotOptimize(VectorRender::textSize(spec));
 }
@@ -131,7 +119,7 @@ BENCHMARK(BM_TextSizeDefault)->Unit(benchmark::kMicrosecond);
 
 // Reference: measuring the same text in an already made font with one bare QTextLayout.
 void BM_TextSizeQTextLayoutReference(benchmark::State& state) {
-  ensureApplication();
+  bench::ensureApplication();
   const QFont font = toQFont(VectorRender::font(defaultText()));
   const QString text = QString::fromStdString(defaultText().text);
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/CompositorKernels.h"
+#include "engine/core/TileSchedule.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel::Compositor {
@@ -23,7 +24,6 @@ constexpr int kTilePixels = kTileSize * kTileSize;
 struct Scratch {
   alignas(64) float acc[kStripFloats];
   alignas(64) float group[kStripFloats];
-  alignas(64) std::uint8_t block[kTileBytes];
 };
 
 Scratch& scratch() {
@@ -151,7 +151,7 @@ void compositeStrip(const Kernels& kernels, Scratch& s, int index,
           if (accEmpty) {
             kernels.copyPlanes(s.acc, s.group, count, base.opacity);
           } else {
-            kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode);
+            kernels.blendPlanes(s.acc, s.group, count, base.opacity, base.mode, false);
           }
         }
         accEmpty = false;
@@ -252,43 +252,18 @@ std::map<int, Image> compositeImages(std::span<const int> indices,
   checkCoverage(layers,
                 static_cast<std::size_t>(*std::max_element(indices.begin(), indices.end())) + 1);
 
-  std::vector<std::optional<Image>> slots(indices.size());
-  concurrentPerform(indices.size(), [&](std::size_t k) {
-    const int index = indices[k];
-    const IRect r = grid.rect(index);
-    std::uint8_t* block = scratch().block;
-    compositeRows(index, layers, block, kTileRowBytes, static_cast<int>(r.h));
-    slots[k] = Image::fromRGBA8Premultiplied(block, static_cast<int>(r.w), static_cast<int>(r.h),
-                                             kTileRowBytes);
-  });
-  std::map<int, Image> images;
-  for (std::size_t k = 0; k < indices.size(); ++k) {
-    if (slots[k]) images.insert_or_assign(indices[k], std::move(*slots[k]));
-  }
-  return images;
+  return tileschedule::images(indices, grid,
+                              [&](int index, std::uint8_t* out, std::size_t stride, int rows) {
+                                compositeRows(index, layers, out, stride, rows);
+                              });
 }
 
 RGBABuffer flatten(std::span<const CompositeInput> layers, const TileGrid& grid) {
   checkCoverage(layers, static_cast<std::size_t>(grid.count()));
-  RGBABuffer out(grid.width(), grid.height());
-  const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
-  concurrentPerform(static_cast<std::size_t>(grid.count()), [&](std::size_t t) {
-    const int index = static_cast<int>(t);
-    const IRect r = grid.rect(index);
-    std::uint8_t* origin = out.row(static_cast<int>(r.y)) + r.x * 4;
-    if (r.w == kTileSize) {
-      compositeRows(index, layers, origin, stride, static_cast<int>(r.h));
-      return;
-    }
-    // A tile of the last column is cut by the canvas edge: composite whole rows aside.
-    std::uint8_t* block = scratch().block;
-    compositeRows(index, layers, block, kTileRowBytes, static_cast<int>(r.h));
-    for (int row = 0; row < r.h; ++row) {
-      std::memcpy(origin + row * stride, block + row * kTileRowBytes,
-                  static_cast<std::size_t>(r.w) * 4);
-    }
-  });
-  return out;
+  return tileschedule::flatten(grid,
+                               [&](int index, std::uint8_t* out, std::size_t stride, int rows) {
+                                 compositeRows(index, layers, out, stride, rows);
+                               });
 }
 
 }  // namespace lumatel::Compositor

@@ -54,6 +54,12 @@ Lanes scaledBytes(LaneU words, float k) {
           toFloat((words >> 16) & 0xFFu) * k, toFloat(words >> 24) * k};
 }
 
+// The same, each value then × o: (byte × k) × o, rounded twice.
+Lanes scaledBytes(LaneU words, float k, float o) {
+  return {toFloat(words & 0xFFu) * k * o, toFloat((words >> 8) & 0xFFu) * k * o,
+          toFloat((words >> 16) & 0xFFu) * k * o, toFloat(words >> 24) * k * o};
+}
+
 LaneU loadWords(const std::uint8_t* source, int i) {
   LaneU words;
   std::memcpy(&words, source + static_cast<std::size_t>(i) * 4, sizeof words);
@@ -93,45 +99,59 @@ void blendBytesLoop(float* acc, const std::uint8_t* source, int count, float k, 
   }
 }
 
-// One layer in normal mode over the pixels a, for a finite k > 0. With such a k every pixel with
-// an alpha byte above 0 has a source alpha above 0, and a pixel whose alpha byte is 0 has its
-// colour bytes cleared, so that it adds exactly nothing: no per-lane choice is needed.
-void normalOver(Lanes& a, LaneU words, float k) {
+// One layer in normal mode over the pixels a, for a finite k > 0 (and with Scaled, the source
+// (byte × k) × o for a finite o > 0 whose product with k does not underflow). With such factors
+// every pixel with an alpha byte above 0 has a source alpha above 0, and a pixel whose alpha
+// byte is 0 has its colour bytes cleared, so that it adds exactly nothing: no per-lane choice
+// is needed.
+template <bool Scaled>
+void normalOver(Lanes& a, LaneU words, float k, float o) {
   const LaneU alpha = words >> 24;
   words &= ~__builtin_convertvector(alpha == 0u, LaneU);
-  const LaneF sa = toFloat(alpha) * k;
-  const LaneF inverse = 1.0f - sa;
-  a = {a.r * inverse + toFloat(words & 0xFFu) * k,
-       a.g * inverse + toFloat((words >> 8) & 0xFFu) * k,
-       a.b * inverse + toFloat((words >> 16) & 0xFFu) * k, a.a * inverse + sa};
+  const Lanes s = Scaled ? scaledBytes(words, k, o) : scaledBytes(words, k);
+  const LaneF inverse = 1.0f - s.a;
+  a = {a.r * inverse + s.r, a.g * inverse + s.g, a.b * inverse + s.b, a.a * inverse + s.a};
 }
 
 // Layers in normal mode drawn over acc one after the other, keeping the pixels in registers
 // between layers; two blocks of lanes at a time, so that the chain of each pixel from layer to
 // layer does not stall the core. With fromEmpty the first layer is a plain copy instead, as
 // onto an empty accumulator.
-void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
-                   int count, bool fromEmpty) {
+template <bool Scaled>
+void normalOverLayers(float* acc, const std::uint8_t* const* sources, const float* k,
+                      const float* o, int layers, int count, bool fromEmpty) {
   static_assert(kTileSize % (2 * kLanes) == 0);
   const int first = fromEmpty ? 1 : 0;
+  const auto opacity = [&](int l) { return Scaled ? o[l] : 1.0f; };
   for (int i = 0; i < count; i += 2 * kLanes) {
     Lanes a0, a1;
     if (fromEmpty) {
       prefetchAhead(sources[0], count, i, 2 * kLanes);
-      a0 = scaledBytes(loadWords(sources[0], i), k[0]);
-      a1 = scaledBytes(loadWords(sources[0], i + kLanes), k[0]);
+      const LaneU w0 = loadWords(sources[0], i), w1 = loadWords(sources[0], i + kLanes);
+      a0 = Scaled ? scaledBytes(w0, k[0], opacity(0)) : scaledBytes(w0, k[0]);
+      a1 = Scaled ? scaledBytes(w1, k[0], opacity(0)) : scaledBytes(w1, k[0]);
     } else {
       a0 = loadPlanes(acc, i);
       a1 = loadPlanes(acc, i + kLanes);
     }
     for (int l = first; l < layers; ++l) {
       prefetchAhead(sources[l], count, i, 2 * kLanes);
-      normalOver(a0, loadWords(sources[l], i), k[l]);
-      normalOver(a1, loadWords(sources[l], i + kLanes), k[l]);
+      normalOver<Scaled>(a0, loadWords(sources[l], i), k[l], opacity(l));
+      normalOver<Scaled>(a1, loadWords(sources[l], i + kLanes), k[l], opacity(l));
     }
     storePlanes(acc, i, a0);
     storePlanes(acc, i + kLanes, a1);
   }
+}
+
+void normalOverRun(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
+                   int count, bool fromEmpty) {
+  normalOverLayers<false>(acc, sources, k, nullptr, layers, count, fromEmpty);
+}
+
+void normalOverRunScaled(float* acc, const std::uint8_t* const* sources, const float* k,
+                         const float* o, int layers, int count, bool fromEmpty) {
+  normalOverLayers<true>(acc, sources, k, o, layers, count, fromEmpty);
 }
 
 void blendBytes(float* acc, const std::uint8_t* source, int count, float k, BlendMode mode,
@@ -160,13 +180,19 @@ void copyPlanes(float* acc, const float* source, int count, float o) {
   for (int i = 0; i < count; i += kLanes) storePlanes(acc, i, scaledPlanes(source, i, o));
 }
 
-void blendPlanes(float* acc, const float* source, int count, float o, BlendMode mode) {
+template <BlendMode M, bool Atop>
+void blendPlanesLoop(float* acc, const float* source, int count, float o) {
+  for (int i = 0; i < count; i += kLanes) {
+    storePlanes(acc, i,
+                blendlanes::composite<M, Atop>(loadPlanes(acc, i), scaledPlanes(source, i, o)));
+  }
+}
+
+void blendPlanes(float* acc, const float* source, int count, float o, BlendMode mode, bool atop) {
   blendlanes::withMode(mode, [&](auto m) {
-    for (int i = 0; i < count; i += kLanes) {
-      storePlanes(acc, i,
-                  blendlanes::composite<decltype(m)::value, false>(loadPlanes(acc, i),
-                                                                   scaledPlanes(source, i, o)));
-    }
+    constexpr BlendMode M = decltype(m)::value;
+    if (atop) return blendPlanesLoop<M, true>(acc, source, count, o);
+    return blendPlanesLoop<M, false>(acc, source, count, o);
   });
 }
 
@@ -201,7 +227,8 @@ void storeCapped(std::uint8_t* out, const std::uint8_t* source, int count) {
 }  // namespace
 
 extern const Kernels LUMATEL_KERNEL_TABLE;
-const Kernels LUMATEL_KERNEL_TABLE{LUMATEL_KERNEL_NAME, &copyBytes,   &blendBytes, &normalOverRun,
-                                   &copyPlanes,         &blendPlanes, &store,      &storeCapped};
+const Kernels LUMATEL_KERNEL_TABLE{LUMATEL_KERNEL_NAME,  &copyBytes,  &blendBytes,  &normalOverRun,
+                                   &normalOverRunScaled, &copyPlanes, &blendPlanes, &store,
+                                   &storeCapped};
 
 }  // namespace lumatel::compositor

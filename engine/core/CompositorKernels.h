@@ -1,5 +1,5 @@
 // The tile compositor's pixel loops, one set per instruction set, chosen once per process.
-// Internal to engine/core.
+// Internal to the pixel core and the layered document's renderer, which draws with them.
 //
 // The loops work on planar strips of an accumulator: kStripPixels consecutive tile pixels,
 // stored as four planes (red, green, blue, alpha) of kStripPixels floats each, small enough to
@@ -32,10 +32,15 @@ struct Kernels {
   // copied as copyBytes does, whatever acc holds.
   void (*normalOverRun)(float* acc, const std::uint8_t* const* sources, const float* k, int layers,
                         int count, bool fromEmpty);
+  // The same with source l taken as (byte × k[l]) × o[l]: a layer whose content is scaled by
+  // one factor and then composited at an opacity. Every k[l] × o[l] must suit as k does.
+  void (*normalOverRunScaled)(float* acc, const std::uint8_t* const* sources, const float* k,
+                              const float* o, int layers, int count, bool fromEmpty);
   // acc = every value of the planar source × o.
   void (*copyPlanes)(float* acc, const float* source, int count, float o);
-  // The planar source × o composited over acc.
-  void (*blendPlanes)(float* acc, const float* source, int count, float o, BlendMode mode);
+  // The planar source × o composited over acc, or atop it.
+  void (*blendPlanes)(float* acc, const float* source, int count, float o, BlendMode mode,
+                      bool atop);
   // acc converted to bytes, each colour byte lowered to its alpha byte where it exceeds it.
   void (*store)(std::uint8_t* out, const float* acc, int count);
   // Byte pixels copied with each colour byte lowered to its alpha byte where it exceeds it:
@@ -46,6 +51,10 @@ struct Kernels {
 
 // True for the k a source of normalOverRun may have: a finite number above 0.
 inline bool suitsNormalRun(float k) { return k > 0.0f && k - k == 0.0f; }
+// True for the k and o a source of normalOverRunScaled may have.
+inline bool suitsScaledRun(float k, float o) {
+  return suitsNormalRun(k) && suitsNormalRun(o) && k * o > 0.0f;
+}
 
 // Four lanes: SSE2 on x86-64, plain vectors elsewhere.
 extern const Kernels kBaselineKernels;

@@ -11,10 +11,12 @@
 
 namespace lumatel {
 
-// The layers (bottom first, with their children) composited over the grid in parallel over
-// tiles, premultiplied, transparent where nothing is drawn. The layers' tiles must not be
-// written while it runs: pass the live tree only on the thread that edits it, or a captured
-// state's frozen layers from any thread.
+// The layers (bottom first, with their children) rendered over the grid in parallel over
+// tiles, exactly as the canvas shows them (hidden layers left out; masks, clipping, adjustments,
+// fill opacity and effects applied), premultiplied, transparent where nothing is drawn. Generated
+// rasters are taken from the cache or stored there. The layers' tiles must not be written while
+// it runs: pass the live tree only on the thread that edits it, or a captured state's frozen
+// layers from any thread.
 RGBABuffer compositeLayers(std::span<const LumatelLayer> layers, const TileGrid& grid,
                            RenderCache& cache);
 

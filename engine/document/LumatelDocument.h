@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -37,6 +38,7 @@
 #include "engine/paint/StrokePoint.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace lumatel {
 
@@ -179,6 +181,7 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // asked; neither the lock nor the kind is looked at, and nothing is marked dirty.
   void setRaster(const Uuid& id, bool mask, TileSet raster, bool version);
 
+  // ---- Painting, fills and masks -----------------------------------------------------------
   // Painting and fills, through the painting engine on one layer's pixels or mask lent for the
   // call, stored back once with the version raised. A layer without that raster (an unknown
   // id, a locked layer, the pixels of a layer that is not a pixel layer, a missing mask) is
@@ -227,6 +230,57 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // The selection replaced by what the mask shows (none when it hides everything); the layer
   // and the dirty tiles stay. Nothing without the layer or its mask.
   void selectMask(const Uuid& id);
+
+  // ---- Compositing layers into pixels ----------------------------------------------------
+  // Each renders with the document's grid and cache. A call that finds nothing to do changes
+  // nothing, the active layer and the dirty tiles included; the others mark every tile dirty.
+  // The lock is not looked at.
+  //
+  // A text, shape, fill or group layer becomes a pixel layer that looks the same: its content
+  // (with its effects, or a group's children composited) at its own fill opacity, fill opacity
+  // 1 afterwards, effects off; opacity, mode, mask, clipping and visibility stay. Other kinds:
+  // nothing.
+  void rasterize(const Uuid& id);
+  // The layer composited onto the one directly below it in its list, which becomes the merged
+  // pixel layer (keeping its id, name and visibility) and is active; the upper layer goes.
+  // Nothing for the bottom of a list or when the lower layer is hidden, a group or an
+  // adjustment.
+  void mergeDown(const Uuid& id);
+  // The tree becomes one pixel layer "Background" holding the composite; it is active.
+  void flattenImage();
+  // A new pixel layer "Stamp N" holding the composite, on top of the document's list; active.
+  Uuid stampVisible();
+  // The canvas images of the listed tiles of the composite (indices outside the grid skipped).
+  std::map<int, Image> tileImages(std::span<const int> tiles) const;
+
+  // ---- Image and canvas geometry -----------------------------------------------------------
+  // Each rebuilds every raster of every layer (pixels and masks, through groups) on a new grid,
+  // removes the selection, calls onGridChange, marks every tile of the new grid dirty and raises
+  // every layer's version. Sides below 1 become 1; a size beyond the engine's pixel limits
+  // throws PixelSizeError before anything changes.
+  //
+  // Resampled with high interpolation (the area of each new pixel averaged when shrinking);
+  // text, shape and fill settings scaled with the picture.
+  void resizeImage(std::int64_t width, std::int64_t height);
+  // The picture unscaled, placed by the anchors (0 left or top, 0.5 centre, 1 right or bottom;
+  // NaN counts as 0); what the new canvas adds is transparent and, in masks, hides nothing.
+  void resizeCanvas(std::int64_t width, std::int64_t height, double anchorX, double anchorY);
+  // Cropped to the rectangle's part on the canvas; nothing at all when none is left.
+  void crop(const IRect& rect);
+  // Clockwise as seen, by the count modulo 4 (nothing at all for a multiple of 4); text, shape
+  // and fill layers are rasterized first.
+  void rotate(std::int64_t quarterTurns);
+  // Mirrored left to right or top to bottom; text, shape and fill layers rasterized first.
+  void flip(bool horizontal);
+  // Every text, shape and fill layer of the tree rasterized.
+  void rasterizeAllVector();
+  // The rebuild the geometry operations share: each raster's picture placed on a canvas of the
+  // new size through the transform (top-left pixel coordinates, y downward), copied pixel for
+  // pixel when it carries pixels onto pixels and drawn otherwise (smooth: high interpolation);
+  // `vector` changes the settings of each text, shape and fill layer.
+  void regrid(std::int64_t width, std::int64_t height, bool smooth,
+              const AffineTransform& placement,
+              const std::function<void(LumatelLayer&)>& vector = {});
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }
@@ -316,6 +370,9 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   LumatelDocument(const TileGrid& grid, double dpi);
   // The layers of a decoded document go in and the history starts.
   void adopt(std::vector<LumatelLayer> layers, std::optional<Uuid> active);
+
+  // The layers composited as the canvas shows them, cut into a raster of the grid.
+  TileSet compositeRaster(std::span<const LumatelLayer> layers) const;
 
   // The list a parent path names; throws std::out_of_range for a path outside the tree.
   std::vector<LumatelLayer>& siblings(const IndexPath& parent);

@@ -4,59 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/paint/CanvasReshape.h"
 #include "engine/paint/OmbrelDocument.h"
-#include "engine/paint/TileMove.h"
 
 namespace lumatel {
-namespace {
-
-// Offsets beyond any canvas side leave nothing of the picture; clamping them keeps the
-// conversions defined.
-constexpr double kLargestShift = double{1 << 30} * 4;
-
-// round(v) with halves away from zero, within ±kLargestShift; NaN gives 0.
-double roundedShift(double v) {
-  if (!std::isfinite(v)) return std::isnan(v) ? 0.0 : std::copysign(kLargestShift, v);
-  return std::clamp(std::round(v), -kLargestShift, kLargestShift);
-}
-
-// Exact rotations by q quarter turns, clockwise on a canvas whose y runs downward.
-AffineTransform quarterTurn(int q) {
-  switch (q) {
-    case 1:
-      return {0, 1, -1, 0, 0, 0};
-    case 2:
-      return {-1, 0, 0, -1, 0, 0};
-    case 3:
-      return {0, -1, 1, 0, 0, 0};
-    default:
-      return AffineTransform::identity();
-  }
-}
-
-// The layer's picture drawn through the placement into a new canvas-sized buffer; a picture that
-// cannot be made or drawn leaves the buffer transparent.
-RGBABuffer drawnPicture(const Layer& layer, int width, int height, bool smooth,
-                        const AffineTransform& placement) {
-  RGBABuffer out(width, height);
-  std::optional<Image> image;
-  {
-    const RGBABuffer picture = layer.toBuffer();
-    image = picture.makeCGImage();
-  }
-  if (!image) return out;
-  const std::unique_ptr<BitmapContext> context = out.makeContext();
-  if (!context) return out;
-  context->setInterpolationQuality(smooth ? InterpolationQuality::high
-                                          : InterpolationQuality::none);
-  context->translateBy(0, height);
-  context->scaleBy(1, -1);
-  context->concatCTM(placement);
-  OmbrelDocument::drawUpright(*context, *image, RectF(0, 0, image->width(), image->height()));
-  return out;
-}
-
-}  // namespace
 
 void OmbrelDocument::reshape(std::int64_t width, std::int64_t height, bool smooth,
                              const AffineTransform& placement) {
@@ -68,20 +19,12 @@ void OmbrelDocument::reshape(std::int64_t width, std::int64_t height, bool smoot
     replacement->settings() = layer->settings();
     replacements.push_back(std::move(replacement));
   }
-  if (const std::optional<PixelMapping> mapping = pixelMapping(placement)) {
-    std::vector<std::vector<TilePtr>> rasters;
-    rasters.reserve(layers_.size());
-    for (const LayerPtr& layer : layers_) rasters.push_back(layer->tiles());
-    std::vector<std::vector<TilePtr>> moved = movedTiles(rasters, grid_, grid, *mapping);
-    for (std::size_t i = 0; i < replacements.size(); ++i) {
-      replacements[i]->setTiles(std::move(moved[i]));
-    }
-  } else {
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-      if (layers_[i]->isEmpty()) continue;
-      replacements[i]->load(
-          drawnPicture(*layers_[i], grid.width(), grid.height(), smooth, placement));
-    }
+  std::vector<std::vector<TilePtr>> rasters;
+  rasters.reserve(layers_.size());
+  for (const LayerPtr& layer : layers_) rasters.push_back(layer->tiles());
+  std::vector<std::vector<TilePtr>> placed = placedRasters(rasters, grid_, grid, smooth, placement);
+  for (std::size_t i = 0; i < replacements.size(); ++i) {
+    replacements[i]->setTiles(std::move(placed[i]));
   }
   layers_ = std::move(replacements);
   grid_ = grid;
@@ -107,9 +50,9 @@ void OmbrelDocument::resizeImage(std::int64_t width, std::int64_t height) {
 
 void OmbrelDocument::resizeCanvas(std::int64_t width, std::int64_t height, double anchorX,
                                   double anchorY) {
-  const double dx = roundedShift((static_cast<double>(width) - this->width()) * anchorX);
-  const double dy = roundedShift((static_cast<double>(height) - this->height()) * anchorY);
-  reshape(width, height, false, AffineTransform::translation(dx, dy));
+  reshape(width, height, false,
+          AffineTransform::translation(anchoredShift(width, this->width(), anchorX),
+                                       anchoredShift(height, this->height(), anchorY)));
 }
 
 void OmbrelDocument::cropTo(const IRect& rect) {
@@ -122,23 +65,13 @@ void OmbrelDocument::cropTo(const IRect& rect) {
 void OmbrelDocument::rotate(int quarterTurns) {
   const int q = quarterTurns & 3;
   if (q == 0) return;
-  const double oldWidth = width(), oldHeight = height();
-  const double newWidth = q % 2 == 1 ? oldHeight : oldWidth;
-  const double newHeight = q % 2 == 1 ? oldWidth : oldHeight;
-  // About the centres: the old one to the origin, the turn, the origin to the new centre. With
-  // odd sides the half pixels of the two centres cancel.
-  const AffineTransform placement =
-      AffineTransform::translation(-oldWidth / 2, -oldHeight / 2)
-          .concatenating(quarterTurn(q))
-          .concatenating(AffineTransform::translation(newWidth / 2, newHeight / 2));
-  reshape(static_cast<std::int64_t>(newWidth), static_cast<std::int64_t>(newHeight), false,
-          placement);
+  const std::int64_t newWidth = q % 2 == 1 ? height() : width();
+  const std::int64_t newHeight = q % 2 == 1 ? width() : height();
+  reshape(newWidth, newHeight, false, quarterTurnPlacement(q, width(), height()));
 }
 
 void OmbrelDocument::flipCanvas(bool horizontal) {
-  const double w = width(), h = height();
-  reshape(width(), height(), false,
-          horizontal ? AffineTransform{-1, 0, 0, 1, w, 0} : AffineTransform{1, 0, 0, -1, 0, h});
+  reshape(width(), height(), false, flipPlacement(horizontal, width(), height()));
 }
 
 }  // namespace lumatel

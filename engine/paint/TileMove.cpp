@@ -48,10 +48,19 @@ std::int64_t stepsInTile(int k, std::int64_t position) {
   return k > 0 ? kTileSize - (position & (kTileSize - 1)) : (position & (kTileSize - 1)) + 1;
 }
 
-// n pixels from src on, read backward, written forward: eight at a time through a block the
-// compiler turns into vector loads, shuffles and stores.
+// n pixels from src on, read backward, written forward: eight at a time, reversed in registers.
 void copyReversed(std::uint8_t* dst, const std::uint8_t* src, std::int64_t n) {
   std::int64_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= n; i += 8) {
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src - (i + 3) * 4));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src - (i + 7) * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 4),
+                     _mm_shuffle_epi32(high, _MM_SHUFFLE(0, 1, 2, 3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + (i + 4) * 4),
+                     _mm_shuffle_epi32(low, _MM_SHUFFLE(0, 1, 2, 3)));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     std::uint32_t in[8], out[8];
     std::memcpy(in, src - (i + 7) * 4, sizeof in);

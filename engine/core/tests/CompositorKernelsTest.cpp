@@ -141,6 +141,38 @@ TEST(CompositorKernelsTest, EverySetDrawsNormalRunsAsThePixelFormulas) {
   }
 }
 
+TEST(CompositorKernelsTest, EverySetDrawsScaledNormalRunsAsContentAtAnOpacity) {
+  std::vector<std::vector<std::uint8_t>> sources;
+  std::vector<const std::uint8_t*> pointers;
+  for (int l = 0; l < 4; ++l) sources.push_back(sourceBytes(40 + l));
+  for (const auto& source : sources) pointers.push_back(source.data());
+  const float k[] = {1.0f / 255.0f, 0.3f / 255.0f, 1.0f / 255.0f, 0.77f / 255.0f};
+  const float o[] = {0.6f, 1.0f, 0.35f, 0.9f};
+  for (const Kernels* kernels : availableKernels()) {
+    for (bool fromEmpty : {false, true}) {
+      std::vector<float> got = accumulator(43), expected = got;
+      kernels->normalOverRunScaled(got.data(), pointers.data(), k, o, 4, kCount, fromEmpty);
+      for (int l = 0; l < 4; ++l) {
+        for (int p = 0; p < kCount; ++p) {
+          float s[4];
+          for (int c = 0; c < 4; ++c) s[c] = sources[l][p * 4 + c] * k[l] * o[l];
+          if (l == 0 && fromEmpty) {
+            for (int c = 0; c < 4; ++c) expected[c * kStripPixels + p] = s[c];
+            continue;
+          }
+          float acc[4];
+          for (int c = 0; c < 4; ++c) acc[c] = expected[c * kStripPixels + p];
+          Compositor::blendPixel(acc, s[0], s[1], s[2], s[3], BlendMode::normal, false);
+          for (int c = 0; c < 4; ++c) expected[c * kStripPixels + p] = acc[c];
+        }
+      }
+      expectSamePlanes(
+          got, expected,
+          std::string(kernels->name) + " scaled run" + (fromEmpty ? " from empty" : ""));
+    }
+  }
+}
+
 TEST(CompositorKernelsTest, EverySetCopiesFoldsAndStoresAsThePixelFormulas) {
   const std::vector<std::uint8_t> bytes = sourceBytes(7);
   const std::vector<float> group = accumulator(11);
@@ -160,17 +192,21 @@ TEST(CompositorKernelsTest, EverySetCopiesFoldsAndStoresAsThePixelFormulas) {
     expectSamePlanes(copied, expected, name + " copyPlanes");
 
     for (BlendMode mode : allCases<BlendMode>()) {
-      std::vector<float> got = accumulator(13), want = got;
-      kernels->blendPlanes(got.data(), group.data(), kCount, o, mode);
-      for (int p = 0; p < kCount; ++p) {
-        float acc[4];
-        for (int c = 0; c < 4; ++c) acc[c] = want[c * kStripPixels + p];
-        Compositor::blendPixel(acc, group[p] * o, group[kStripPixels + p] * o,
-                               group[2 * kStripPixels + p] * o, group[3 * kStripPixels + p] * o,
-                               mode, false);
-        for (int c = 0; c < 4; ++c) want[c * kStripPixels + p] = acc[c];
+      for (bool atop : {false, true}) {
+        std::vector<float> got = accumulator(13), want = got;
+        kernels->blendPlanes(got.data(), group.data(), kCount, o, mode, atop);
+        for (int p = 0; p < kCount; ++p) {
+          float acc[4];
+          for (int c = 0; c < 4; ++c) acc[c] = want[c * kStripPixels + p];
+          Compositor::blendPixel(acc, group[p] * o, group[kStripPixels + p] * o,
+                                 group[2 * kStripPixels + p] * o, group[3 * kStripPixels + p] * o,
+                                 mode, atop);
+          for (int c = 0; c < 4; ++c) want[c * kStripPixels + p] = acc[c];
+        }
+        expectSamePlanes(
+            got, want,
+            name + " blendPlanes " + std::string(rawValue(mode)) + (atop ? " atop" : " over"));
       }
-      expectSamePlanes(got, want, name + " blendPlanes " + std::string(rawValue(mode)));
     }
 
     std::vector<std::uint8_t> capped(kCount * 4);
