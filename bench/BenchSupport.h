@@ -9,8 +9,8 @@
 
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/Tile.h"
-#include "engine/document/LumatelDocument.h"
 #include "engine/core/TileSet.h"
+#include "engine/document/LumatelDocument.h"
 
 namespace lumatel::bench {
 

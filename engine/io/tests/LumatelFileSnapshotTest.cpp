@@ -94,6 +94,39 @@ TEST(LumatelFileSnapshotTest, PreviewFitsIn320Pixels) {
   EXPECT_FALSE(LumatelFile::thumbnail(file).has_value());
 }
 
+// The preview is the canvas's composite of the committed state: generated layers drawn, masks
+// and visibility applied, uncommitted pixels left out.
+TEST(LumatelFileSnapshotTest, PreviewIsTheCommittedComposite) {
+  auto document = filled(640, 320, OmbrelColor(1, 0, 0, 1));
+  const TileGrid grid = document->grid();
+  LumatelLayer fill(Uuid::random(), "Blue", LumatelLayerKind::fill);
+  fill.fill = FillSpec(FillKind::solid);
+  fill.fill->color1 = RGBA(0, 0, 1, 1);
+  RGBABuffer hide(320, 320);
+  hide.fill(OmbrelColor(0, 0, 0, 1));
+  fill.mask = TileSet(grid);
+  fill.mask->write(hide, IRect{320, 0, 320, 320});  // hides the right half
+  LumatelLayer hidden = LumatelLayer::pixelLayer("Hidden", grid);
+  hidden.pixels->fillAll({0, 255, 0, 255});
+  hidden.isVisible = false;
+  document->layers().push_back(std::move(fill));
+  document->layers().push_back(std::move(hidden));
+  document->commit("Build");
+  document->layers()[0].pixels->fillAll({255, 255, 255, 255});  // uncommitted
+
+  const LumatelFile::Snapshot snapshot = LumatelFile::snapshot(*document, true);
+  ASSERT_TRUE(snapshot.preview.has_value());
+  const auto preview = RGBABuffer::fromImage(*snapshot.preview);
+  ASSERT_EQ(preview->width(), 320);
+  EXPECT_EQ(preview->pixel(40, 80), (RGBA8{0, 0, 255, 255}));
+  EXPECT_EQ(preview->pixel(280, 80), (RGBA8{255, 0, 0, 255}));
+
+  // The full-size image shows the live tree, uncommitted pixels included.
+  const auto full = RGBABuffer::fromImage(*document->flattenedImage());
+  EXPECT_EQ(full->pixel(100, 100), (RGBA8{0, 0, 255, 255}));
+  EXPECT_EQ(full->pixel(500, 100), (RGBA8{255, 255, 255, 255}));
+}
+
 TEST(LumatelFileSnapshotTest, FlattenedImageOfAHiddenLayerIsTransparent) {
   auto document = filled(300, 100, OmbrelColor(0, 1, 0, 1));
   std::optional<Image> image = document->flattenedImage();
