@@ -73,7 +73,7 @@ Prepared prepare(const Snapshot& snapshot) {
   for (const LumatelLayer& layer : snapshot.layers) {
     manifest.layers.push_back(entryOf(layer, prepared.blob, nextSet));
   }
-  manifest.saved = std::chrono::system_clock::now();
+  manifest.saved = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
   if (std::optional<std::vector<std::uint8_t>> png = ImageExport::pngData(snapshot.preview, 72)) {
     manifest.thumbnail = prepared.blob.appendPicture(std::move(*png));
   }

@@ -19,10 +19,9 @@ int digits(std::string_view text, std::size_t at, std::size_t count) {
 
 std::string manifestDateText(ManifestTime time) {
   using namespace std::chrono;
-  const auto seconds = floor<std::chrono::seconds>(time);
-  const auto day = floor<days>(seconds);
+  const auto day = floor<days>(time);
   const year_month_day date(day);
-  const hh_mm_ss clock(seconds - day);
+  const hh_mm_ss clock(time - day);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),

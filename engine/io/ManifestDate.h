@@ -10,9 +10,10 @@
 
 namespace lumatel {
 
-using ManifestTime = std::chrono::system_clock::time_point;
+// Whole seconds: every year from 0000 to 9999 fits, as the system clock's nanoseconds do not.
+using ManifestTime = std::chrono::sys_seconds;
 
-// The time in UTC, truncated to the second.
+// The time in UTC.
 std::string manifestDateText(ManifestTime time);
 
 // The time the text names, or nothing when it is not exactly of the written form.

@@ -188,6 +188,8 @@ TEST(LumatelFileReadTest, ManifestRecordsAreStrict) {
                     }),
       manifestError("pixels not a list", [](Json& m) { layer0(m)["pixels"] = Json::object(); }),
       reads("saved in UTC", [](Json& m) { m["saved"] = "2024-02-29T23:59:59Z"; }),
+      reads("saved in year 9999", [](Json& m) { m["saved"] = "9999-12-31T23:59:59Z"; }),
+      reads("saved in year 0", [](Json& m) { m["saved"] = "0000-01-01T00:00:00Z"; }),
       reads("formatVersion 2 and another format name",
             [](Json& m) {
               m["formatVersion"] = 2;

@@ -213,6 +213,10 @@ TEST(LumatelFileWriteTest, ManifestIsCompactInFieldOrder) {
   EXPECT_EQ(m["active"], rich.leaf.string());
   const auto saved = parseManifestDate(m["saved"].get<std::string>());
   ASSERT_TRUE(saved.has_value()) << m["saved"];
+  EXPECT_EQ(manifestDateText(*saved), m["saved"]);
+  for (const char* far : {"9999-12-31T23:59:59Z", "0000-01-01T00:00:00Z", "1600-03-01T12:00:00Z"}) {
+    EXPECT_EQ(manifestDateText(*parseManifestDate(far)), far);
+  }
   EXPECT_GE(*saved, before);
   EXPECT_LE(*saved, after);
 
