@@ -12,7 +12,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,16 +53,20 @@ struct Fixture {
   LumatelFile::Snapshot snapshot = LumatelFile::snapshot(document, true);
   std::vector<const Tile*> tiles = storedTiles(snapshot);
   Bytes file = LumatelFile::encode(snapshot);
-  std::vector<Bytes> streams;
+  // Where the file stores each tile, in blob order.
+  std::vector<LumatelFile::TileEntry> stored;
+  std::int64_t blobStart = 0;
   std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("lumatel-bench-" + std::to_string(getpid()));
 
   Fixture() {
-    streams.resize(tiles.size());
-    concurrentPerform(tiles.size(), [&](std::size_t i) {
-      streams[i].resize(kScratchBytes);
-      streams[i].resize(lzfseEncode({tiles[i]->pixels(), kTileBytes}, streams[i]));
-    });
+    const auto [manifest, start] = LumatelFile::manifest(file);
+    blobStart = start;
+    for (const LumatelFile::LayerEntry& layer : manifest.layers) {
+      for (const auto* list : {&layer.pixels, &layer.mask}) {
+        if (*list) stored.insert(stored.end(), (*list)->begin(), (*list)->end());
+      }
+    }
     std::filesystem::create_directories(folder);
     writeFile(folder / "open.lumatel", file);
   }
@@ -141,15 +147,25 @@ BENCHMARK(BM_Snapshot)
 
 // ---- Encoding -------------------------------------------------------------------------------
 
-void withThreads(benchmark::State& state, const std::function<void()>& body) {
+// Runs the body once per iteration, on one thread when the argument is 1. The body gives
+// back what it made; that is released with the timer stopped, since neither ours nor the
+// references would free their results as part of the work.
+template <class Body>
+void withThreads(benchmark::State& state, Body&& body) {
   std::optional<ConcurrencyLimit> limit;
   if (state.range(0) == 1) limit.emplace(1);
-  for (auto _ : state) body();
+  for (auto _ : state) {
+    auto made = body();
+    benchmark::DoNotOptimize(made);
+    state.PauseTiming();
+    made = decltype(made){};
+    state.ResumeTiming();
+  }
 }
 
 void BM_Encode(benchmark::State& state) {
   Fixture& f = fixture();
-  withThreads(state, [&] { benchmark::DoNotOptimize(LumatelFile::encode(f.snapshot)); });
+  withThreads(state, [&] { return LumatelFile::encode(f.snapshot); });
   fileCounters(state);
 }
 
@@ -160,7 +176,10 @@ void BM_EncodeToSink(benchmark::State& state) {
     std::size_t bytes = 0;
     void write(std::span<const std::uint8_t> piece) override { bytes += piece.size(); }
   } sink;
-  withThreads(state, [&] { LumatelFile::encode(f.snapshot, sink); });
+  withThreads(state, [&] {
+    LumatelFile::encode(f.snapshot, sink);
+    return 0;
+  });
   benchmark::DoNotOptimize(sink.bytes);
 }
 
@@ -175,7 +194,7 @@ void BM_LzfseLoopAndPreview(benchmark::State& state) {
       lengths[i] = lzfseEncode({f.tiles[i]->pixels(), kTileBytes}, {out[i].get(), kScratchBytes});
     });
     benchmark::DoNotOptimize(ImageExport::pngData(f.snapshot.preview, 72));
-    benchmark::DoNotOptimize(out.data());
+    return out;
   });
 }
 
@@ -190,7 +209,7 @@ void BM_Zlib1(benchmark::State& state) {
       lengths[i] = bound;
       compress2(out[i].get(), &lengths[i], f.tiles[i]->pixels(), kTileBytes, 1);
     });
-    benchmark::DoNotOptimize(out.data());
+    return out;
   });
   std::size_t total = 0;
   for (const uLongf length : lengths) total += length;
@@ -207,38 +226,45 @@ void BM_SaveToFile(benchmark::State& state) {
     FileSink sink(fd);
     LumatelFile::encode(f.snapshot, sink);
     finishFile(fd);
+    return 0;
   });
 }
 
 void BM_RawWrite(benchmark::State& state) {
   Fixture& f = fixture();
   const auto path = f.folder / "raw.bin";
-  withThreads(state, [&] { writeFile(path, f.file); });
+  withThreads(state, [&] {
+    writeFile(path, f.file);
+    return 0;
+  });
 }
 
 void BM_OpenFile(benchmark::State& state) {
   Fixture& f = fixture();
   const auto path = f.folder / "open.lumatel";
-  withThreads(state, [&] { benchmark::DoNotOptimize(LumatelFile::decode(readWhole(path))); });
+  withThreads(state, [&] { return LumatelFile::decode(readWhole(path)); });
 }
 
-// The same file read raw, and the same streams decoded into new tiles.
+// The same file read raw, and its stored tiles decoded from the bytes read into new tiles.
 void BM_RawReadAndDecodeLoop(benchmark::State& state) {
   Fixture& f = fixture();
   const auto path = f.folder / "open.lumatel";
-  std::vector<TilePtr> tiles(f.streams.size());
   withThreads(state, [&] {
-    benchmark::DoNotOptimize(readWhole(path));
-    concurrentPerform(f.streams.size(), [&](std::size_t i) {
+    const Bytes bytes = readWhole(path);
+    std::vector<TilePtr> tiles(f.stored.size());
+    concurrentPerform(f.stored.size(), [&](std::size_t i) {
+      const LumatelFile::TileEntry& entry = f.stored[i];
+      const std::uint8_t* source = bytes.data() + f.blobStart + entry.o;
       auto tile = std::make_shared<Tile>(Tile::Uninitialized{});
-      if (f.streams[i].empty() || f.streams[i].size() >= kTileBytes) {
-        std::memcpy(tile->pixels(), f.tiles[i]->pixels(), kTileBytes);  // stored raw
-      } else if (lzfseDecode(f.streams[i], {tile->pixels(), kTileBytes}) != kTileBytes) {
+      if (entry.c == 0) {
+        std::memcpy(tile->pixels(), source, kTileBytes);
+      } else if (lzfseDecode({source, static_cast<std::size_t>(entry.n)},
+                             {tile->pixels(), kTileBytes}) != kTileBytes) {
         throw std::runtime_error("a stream did not decode");
       }
       tiles[i] = std::move(tile);
     });
-    benchmark::DoNotOptimize(tiles.data());
+    return tiles;
   });
 }
 
