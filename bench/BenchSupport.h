@@ -41,6 +41,10 @@ void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& 
 
 inline constexpr int kSemiTransparentLayers = 20;
 
+// Layer l of those below, made from `photo`: the photo shifted by 211 l pixels, its channels
+// rotated by l and its alpha varied (96...223, from pixel to pixel), premultiplied.
+TileSet semiTransparentLayer(const RGBABuffer& photo, int l);
+
 // Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,
 // its channels rotated and its alpha varied per layer (96...223, from pixel to pixel),
 // premultiplied, so that every layer is really blended. Made once.

@@ -161,6 +161,9 @@ class LumatelModel : public QObject {
   // The redraw counter: a change signal, never a quantity. It only ever grows by one.
   std::int64_t tick() const { return tick_; }
   void incrementTick();
+  // The canvas moved or scaled the picture: announces viewChanged() alone, so the zoom shown
+  // in the status bar follows while tick keeps its value and no other view redraws.
+  void announceViewChange() { Q_EMIT viewChanged(); }
 
   const std::string& status() const { return status_; }
   void setStatus(std::string status);
@@ -266,6 +269,8 @@ class LumatelModel : public QObject {
   void previewChanged();
   void transformChanged();
   void cursorInfoChanged();
+  // The shown picture's zoom or pan changed, or the canvas placed it anew.
+  void viewChanged();
 
  private:
   using Signal = void (LumatelModel::*)();

@@ -1,15 +1,41 @@
-// The one main window of the application.
+// The one main window: its content is the theme root (which carries the content's minimum
+// size), then the interface-zoom host, then the main view; the kit makes the host and the view
+// again at every theme and zoom change. The window itself presents the model's sheets and
+// alerts, so they outlive those rebuilds. The window manager's frame and title bar stay.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 namespace lumatel {
 
-class MainWindow : public QWidget {
+class AlertPresenter;
+class LumatelModel;
+class MainView;
+class QaZoomHost;
+class QaroThemeRoot;
+class SheetPresenter;
+
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  explicit MainWindow(LumatelModel& model, QWidget* parent = nullptr);
+
+  QaroThemeRoot* themeRoot() const { return root_; }
+  QaZoomHost* zoomHost() const;
+  // The main view shown now.
+  MainView* mainView() const;
+  SheetPresenter& sheets() const { return *sheets_; }
+  AlertPresenter& alerts() const { return *alerts_; }
+
+ private:
+  void buildMenus();
+
+  LumatelModel& model_;
+  QaroThemeRoot* root_;
+  SheetPresenter* sheets_;
+  AlertPresenter* alerts_;
+  bool viewMade_ = false;
 };
 
 }  // namespace lumatel

@@ -1,6 +1,7 @@
 #include "engine/core/FilterCatalog.h"
 
 #include <numbers>
+#include <utility>
 
 #include "engine/core/GrainFilter.h"
 #include "engine/core/LumatelCI.h"
@@ -262,13 +263,14 @@ std::vector<FilterInput> filterInputs(const FilterDef& def, const FilterValues& 
   return inputs;
 }
 
-RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuffer& buffer) {
+std::optional<RGBABuffer> tryApply(const FilterDef& def, const FilterValues& values,
+                                   const RGBABuffer& buffer) {
   const int w = buffer.width(), h = buffer.height();
   if (def.ciName == kGrainFilterName) {
     return addGrain(buffer, value(def, values, "amount"), value(def, values, "mono"));
   }
   std::optional<FxFilter> filter = FxFilter::named(def.ciName);
-  if (!filter) return buffer.copy();
+  if (!filter) return std::nullopt;
   FxImage image = LumatelCI::image(buffer);
   if (def.clampEdges) image = image.clampedToExtent();
   filter->setInputImage(image);
@@ -277,6 +279,11 @@ RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuf
   }
   const FxImage output = filter->outputImage().value_or(image);
   return LumatelCI::render(output.cropped({0, 0, w, h}), w, h);
+}
+
+RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuffer& buffer) {
+  std::optional<RGBABuffer> out = tryApply(def, values, buffer);
+  return out ? std::move(*out) : buffer.copy();
 }
 
 }  // namespace FilterCatalog

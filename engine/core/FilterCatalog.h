@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,12 @@ double value(const FilterDef& def, const FilterValues& values, std::string_view 
 std::vector<FilterInput> filterInputs(const FilterDef& def, const FilterValues& values, int width,
                                       int height);
 
-// Runs the filter on a copy of the buffer and returns the result, of the buffer's size. A
-// filter name the image-effects layer does not know gives an unchanged copy.
+// Runs the filter on a copy of the buffer and returns the result, of the buffer's size;
+// nothing when the filter cannot be made (a name the image-effects layer does not know), so a
+// caller can tell an unchanged picture from a filter that never ran.
+std::optional<RGBABuffer> tryApply(const FilterDef& def, const FilterValues& values,
+                                   const RGBABuffer& buffer);
+// The same, with an unchanged copy of the buffer when the filter cannot be made.
 RGBABuffer apply(const FilterDef& def, const FilterValues& values, const RGBABuffer& buffer);
 
 }  // namespace FilterCatalog

@@ -78,6 +78,18 @@ RGBABuffer RGBABuffer::copy() const {
   return out;
 }
 
+RGBABuffer RGBABuffer::cropped(const IRect& rect) const {
+  RGBABuffer out(rect.w, rect.h);
+  const IRect inside = IRect{0, 0, width_, height_}.intersection(rect);
+  if (inside.isEmpty()) return out;
+  const std::size_t rowBytes = static_cast<std::size_t>(inside.w) * 4;
+  for (std::int64_t y = inside.y; y < inside.maxY(); ++y) {
+    std::memcpy(out.row(static_cast<int>(y - rect.y)) + (inside.x - rect.x) * 4,
+                row(static_cast<int>(y)) + inside.x * 4, rowBytes);
+  }
+  return out;
+}
+
 std::uint64_t RGBABuffer::fingerprint() const {
   return OmbrelEngine::fnv(data_.get(), byteCount());
 }

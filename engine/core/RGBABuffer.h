@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/PixelMemory.h"
 #include "engine/core/RGBA8.h"
@@ -54,6 +55,9 @@ class RGBABuffer {
   std::unique_ptr<BitmapContext> makeContext();
 
   RGBABuffer copy() const;
+  // The pixels of the rectangle as a buffer of max(1, w) x max(1, h); its parts off this
+  // buffer are transparent.
+  RGBABuffer cropped(const IRect& rect) const;
   // FNV-1a over all bytes in memory order; the shape is not hashed.
   std::uint64_t fingerprint() const;
 

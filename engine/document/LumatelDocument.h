@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/AdjustmentType.h"
+#include "engine/core/FilterCatalog.h"
 #include "engine/core/IRect.h"
 #include "engine/core/OmbrelColor.h"
 #include "engine/core/RGBABuffer.h"
@@ -36,11 +37,14 @@
 #include "engine/paint/GradientKind.h"
 #include "engine/paint/Selection.h"
 #include "engine/paint/StrokePoint.h"
+#include "engine/tools/SmartFill.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 
 namespace lumatel {
+
+class TransformSession;
 
 class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
  public:
@@ -231,6 +235,41 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // and the dirty tiles stay. Nothing without the layer or its mask.
   void selectMask(const Uuid& id);
 
+  // ---- Filters and smart tools ------------------------------------------------------------
+  // Each works on one layer's own pixels (or, for a filter, its mask) through editableRaster(),
+  // so an unknown id, a locked layer or a raster the layer lacks changes nothing, and stores
+  // the result back once with the version raised. The selection, when there is one, limits and
+  // weighs what is written (a selection of another size read as cut or padded to the canvas).
+  // None commits a history step.
+  //
+  // The catalogue filter on the whole canvas (a mask as its grey picture, white visible), so
+  // blurs near the selection's edge draw on unselected pixels; written back by the selection's
+  // coverage, or copied into every tile of the canvas without one. Every tile dirty. False,
+  // with nothing changed, without the raster or when the filter cannot be made.
+  bool applyFilter(const FilterDef& def, const FilterValues& values, const Uuid& layer, bool mask);
+  // The selection becomes the alpha of the layer's content (pixels, or the rendered text, shape
+  // or fill), replacing any selection; none when the content is fully transparent. Nothing for
+  // an unknown id or a layer without content (adjustments, groups, a pixel layer without
+  // pixels). The lock is not looked at; nothing is marked dirty.
+  void selectLayerShape(const Uuid& id);
+  // The selected area (bytes of 128 or more) rebuilt from the rest of the picture, written back
+  // over the selection's bounds; every tile dirty. Nothing, with nothing changed, without a
+  // selection of the canvas's size or when nothing could be filled.
+  std::optional<SmartFill::Report> smartFill(const Uuid& layer);
+  // The skin of the faces found on the layer smoothed at the strength (0...100), inside the
+  // selection when there is one; every tile dirty. Returns the number of faces, 0 with nothing
+  // changed when none is found; a strength of 0 still stores the layer. Throws the face
+  // detector's VisionRequestError before anything changes.
+  int smoothSkin(const Uuid& layer, double strength);
+  // The red of one pupil inside the circle removed and darkened; returns the pixels changed.
+  // Stores and marks the tiles under the circle's square only when a pixel changed.
+  std::int64_t redEye(const Uuid& layer, PointF center, double radius);
+  // Every pupil of the faces found on the layer corrected, left eye then right of each face,
+  // with a radius of 0.32 of the eye's width (3 at least); each corrected eye is stored and its
+  // tiles marked. Returns the number of eyes corrected. Throws the face detector's
+  // VisionRequestError before anything changes.
+  int autoRedEye(const Uuid& layer);
+
   // ---- Compositing layers into pixels ----------------------------------------------------
   // Each renders with the document's grid and cache. A call that finds nothing to do changes
   // nothing, the active layer and the dirty tiles included; the others mark every tile dirty.
@@ -281,6 +320,30 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   void regrid(std::int64_t width, std::int64_t height, bool smooth,
               const AffineTransform& placement,
               const std::function<void(LumatelLayer&)>& vector = {});
+
+  // ---- Transforms and moves ---------------------------------------------------------------
+  // None commits a history step; previews are live changes that the next revert discards.
+  //
+  // A session lifting the layer's mask, or a pixel layer's pixels, out of the selection's bounds
+  // (or the raster's content bounds without a selection) in free mode at the starting geometry.
+  // Changes nothing, even when the layer's tiles are not frozen. Nothing for a raster
+  // editableRaster does not give, an empty source, or a floating image that cannot be made.
+  std::shared_ptr<TransformSession> beginTransform(const Uuid& id, bool mask) const;
+  // The session's rendering as the layer's mask or pixels, the version left as it is; neither
+  // kind nor lock is looked at. Every tile dirty, even when the layer has gone.
+  void previewTransform(const TransformSession& session);
+  // The same with the version raised, and the selection dropped.
+  void applyTransform(const TransformSession& session);
+  // Moves the layer and its descendants by whole pixels: pixels exactly (what leaves the canvas
+  // is lost), text and shape positions, each layer's version + 1; masks stay. Nothing, no tile
+  // dirty, for an unknown id or when the layer or any descendant is locked; else every tile
+  // dirty.
+  void offsetLayer(const Uuid& id, int dx, int dy);
+  // Moves one layer value and its subtree as offsetLayer does, each version + 1; false, with
+  // nothing changed, when the layer or a descendant is locked.
+  static bool offsetTree(LumatelLayer& layer, int dx, int dy);
+  // Shifts the positions of the layer's text and shape specifications; nothing else changes.
+  static void offsetVector(LumatelLayer& layer, double dx, double dy);
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "engine/core/FilterCatalog.h"
@@ -311,6 +312,12 @@ TEST(FilterCatalogTest, AnUnknownFilterNameGivesACopy) {
   const RGBABuffer out = FilterCatalog::apply(custom, {}, picture);
   EXPECT_NE(out.data(), picture.data());
   EXPECT_EQ(out.fingerprint(), picture.fingerprint());
+  // Only the trying form tells the filter that never ran from one that changed nothing.
+  EXPECT_FALSE(FilterCatalog::tryApply(custom, {}, picture).has_value());
+  const FilterDef& blur = *FilterCatalog::named("gaussian");
+  const std::optional<RGBABuffer> tried = FilterCatalog::tryApply(blur, {}, picture);
+  ASSERT_TRUE(tried.has_value());
+  EXPECT_EQ(tried->fingerprint(), FilterCatalog::apply(blur, {}, picture).fingerprint());
 }
 
 TEST(LumatelCITest, RenderingCapsColourAtAlphaAndImagesAreCopies) {

@@ -53,6 +53,45 @@ TEST(RGBABufferTest, FillStoresRoundedPremultipliedBytes) {
   }
 }
 
+// Each source pixel of a 10 x 10 buffer holds its own coordinates, so a wrong offset shows.
+TEST(RGBABufferTest, CroppedCopiesTheRectangleAndLeavesWhatLiesOffTheBufferTransparent) {
+  RGBABuffer source(10, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7,
+                                     255};
+      std::memcpy(source.row(y) + x * 4, bytes, 4);
+    }
+  }
+  struct Case {
+    const char* name;
+    IRect rect;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"inside", {3, 2, 4, 5}, 4, 5},
+      {"across the top-left corner", {-2, -2, 4, 4}, 4, 4},
+      {"across the bottom-right corner", {8, 7, 5, 6}, 5, 6},
+      {"larger than the buffer", {-1, -3, 12, 15}, 12, 15},
+      {"fully outside", {20, -9, 3, 2}, 3, 2},
+      {"0 x 0", {4, 4, 0, 0}, 1, 1},
+      {"0 wide", {4, 4, 0, 3}, 1, 3},
+  };
+  for (const Case& c : cases) {
+    const RGBABuffer out = source.cropped(c.rect);
+    ASSERT_EQ(out.width(), c.width) << c.name;
+    ASSERT_EQ(out.height(), c.height) << c.name;
+    for (int j = 0; j < out.height(); ++j) {
+      for (int i = 0; i < out.width(); ++i) {
+        const std::int64_t x = c.rect.x + i, y = c.rect.y + j;
+        const bool inside = i < c.rect.w && j < c.rect.h && x >= 0 && y >= 0 && x < 10 && y < 10;
+        const RGBA8 expected = inside ? source.pixel(x, y) : RGBA8{0, 0, 0, 0};
+        ASSERT_EQ(out.pixel(i, j), expected) << c.name << " at (" << i << ", " << j << ")";
+      }
+    }
+  }
+}
+
 TEST(RGBABufferTest, CopyAndFingerprint) {
   RGBABuffer buffer(5, 4);
   buffer.fill(OmbrelColor(0.2, 0.4, 0.6, 1));

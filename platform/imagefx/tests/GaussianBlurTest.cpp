@@ -109,6 +109,38 @@ TEST(GaussianBlurTest, SameBytesOnAnyNumberOfThreads) {
   }
 }
 
+// The retouch brushes blur only the tiles they reach: a region cut out with the reach as its
+// margin (clamped where it meets the picture's edge) blurs to the same bytes as the whole
+// picture inside it, on both kernels.
+TEST(GaussianBlurTest, ARegionWithItsReachBlursAsTheWholePicture) {
+  const Pixels picture = busyPicture(260, 180, 3);
+  for (const double sigma : {0.8, 4.0, 12.0, 12.5, 30.0}) {
+    const Pixels whole = blurred(picture, sigma);
+    const int reach = gaussianBlurReach(sigma);
+    struct Area {
+      int x, y, w, h;
+    };
+    // Inside, at the left and top edges, and at the right and bottom edges.
+    for (const Area a : {Area{90, 70, 40, 30}, Area{0, 0, 50, 40}, Area{200, 150, 60, 30}}) {
+      const int x0 = std::max(0, a.x - reach), y0 = std::max(0, a.y - reach);
+      const int x1 = std::min(picture.width, a.x + a.w + reach);
+      const int y1 = std::min(picture.height, a.y + a.h + reach);
+      const Pixels cut = makePixels(FxFormat::rgba8, x1 - x0, y1 - y0, [&](int x, int y, int c) {
+        return picture.at(x0 + x, y0 + y, c);
+      });
+      const Pixels part = blurred(cut, sigma);
+      for (int y = a.y; y < a.y + a.h; ++y) {
+        for (int x = a.x; x < a.x + a.w; ++x) {
+          for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(part.at(x - x0, y - y0, c), whole.at(x, y, c))
+                << "sigma " << sigma << " at " << x << "," << y << " channel " << c;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(GaussianBlurTest, NoDeviationChangesNothing) {
   const Pixels picture = busyPicture(20, 10);
   for (const double sigma : {0.0, -3.0, std::nan("")}) {

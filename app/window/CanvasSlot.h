@@ -1,0 +1,14 @@
+// What the canvas well holds under the start screen: the canvas's host, made for the model.
+// Until the canvas is built, an empty view stands in for it.
+#pragma once
+
+class QWidget;
+
+namespace lumatel {
+
+class LumatelModel;
+
+// A new host that fills the room it is given.
+QWidget* makeCanvasHost(LumatelModel& model);
+
+}  // namespace lumatel
