@@ -161,8 +161,9 @@ void CanvasWidget::updateOverlay() {
 
   // The polygon's corners and its rubber band to the pointer.
   if (tool == Tool::polygonLasso && !polyPoints_.empty()) {
-    addPolyline(preview, polyPoints_);
-    addLine(preview, polyPoints_.back(), dragNow_);
+    std::vector<PointF> band = polyPoints_;
+    band.push_back(dragNow_);
+    addPolyline(preview, band);
   }
 
   if (const std::optional<RectF>& crop = model.cropRect()) {
@@ -330,8 +331,8 @@ void CanvasWidget::paintGhost(QPainter& painter, const QRectF& picture) {
   const double s = pixelScale();
   painter.save();
   painter.setClipRect(picture);
-  // Magnified pixel for pixel, reduced smoothly.
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom() < 1);
+  // Filtered as the tiles are: smoothly, or pixel for pixel from a zoom of 2.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, !nearest_);
   painter.drawImage(
       QRectF(picture.left() + static_cast<double>(ghost_.frame.x) * s,
              picture.top() + static_cast<double>(ghost_.frame.y) * s,
