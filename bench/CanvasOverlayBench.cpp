@@ -250,6 +250,9 @@ void BM_OverlayRebuild(benchmark::State& state) {
   const auto outline = static_cast<std::size_t>(state.range(0));
   const bool withFrame = state.range(1) != 0;
   const QRect area = s.pictureArea();
+  // Both made before the timing.
+  selectionOf(outline, 0);
+  selectionOf(outline, 1);
   int copy = 0;
   for (auto _ : state) {
     copy = 1 - copy;
