@@ -212,6 +212,41 @@ TEST(CanvasRenderTest, AFlushShowsTheChangedTileAndLeavesTheOthers) {
   EXPECT_EQ(image.pixel(shown.pixelOf({295, 105})), qRgba(255, 255, 255, 255));
 }
 
+// Paints over a picture that holds still copy it from what was last painted; a flush, a new
+// checkerboard, a pan or another device ratio shows through all the same.
+TEST(CanvasRenderTest, RepaintsFromTheKeptPictureShowEveryChange) {
+  Shown shown(pictureSession(300, 200), 1, {400, 300}, 1);
+  LumatelDocument& document = *shown.f.canvas->doc();
+  const Uuid layer = *document.activeID();
+  const QImage first = shown.render();
+  EXPECT_EQ(shown.render(), first);
+
+  document.update(layer, false, [&](LumatelLayer& l) {
+    l.pixels->write(solidBuffer(10, 10, OmbrelColor{0, 0, 1, 1}), IRect{100, 100, 10, 10});
+  });
+  document.markDirty(IRect{100, 100, 10, 10});
+  shown.f.canvas->refresh();
+  const QImage flushed = shown.render();
+  EXPECT_EQ(flushed.pixel(shown.pixelOf({105, 105})), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(flushed.pixel(shown.pixelOf({5.5, 5.5})), first.pixel(shown.pixelOf({5.5, 5.5})));
+
+  shown.f.model.updatePrefs([](Prefs& prefs) { prefs.checkerSize = 40; });
+  const QImage checkered = shown.render();
+  EXPECT_NE(checkered.pixel(shown.pixelOf({5.5, 5.5})),
+            checkered.pixel(shown.pixelOf({45.5, 5.5})));
+
+  const QPoint before = shown.pixelOf({105, 105});
+  shown.session->pan.x += 30;
+  shown.f.canvas->applyViewTransform();
+  const QImage panned = shown.render();
+  EXPECT_EQ(panned.pixel(before + QPoint(30, 0)), qRgba(0, 0, 255, 255));
+  EXPECT_NE(panned.pixel(before - QPoint(2, 0)), qRgba(0, 0, 255, 255));
+
+  const QImage sharp = renderOf(*shown.f.canvas, 2);
+  EXPECT_EQ(sharp.pixel(shown.pixelOf({105, 105}) * 2), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(renderOf(*shown.f.canvas, 2), sharp);
+}
+
 TEST(CanvasRenderTest, AClearedCanvasPaintsNothing) {
   Shown shown(pictureSession(100, 100, OmbrelColor::white), 1, {200, 200}, 1);
   shown.f.canvas->clear();
