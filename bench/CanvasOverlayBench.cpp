@@ -320,9 +320,22 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Apply(outlineArguments);
 
+// Each press painted in the offscreen window; the document goes back to its last commit after
+// each, outside the timing.
+void timePresses(benchmark::State& state, Scene& s, const PointerEvent& press) {
+  for (auto _ : state) {
+    s.canvas->mouseDown(press);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    state.PauseTiming();
+    s.document().revertToLastCommit();
+    s.canvas->flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    state.ResumeTiming();
+  }
+}
+
 // A brush press in the middle at the fit and at 100 %: the stroke made, its first dab laid,
-// flushed and painted in the offscreen window. The layer goes back to its last commit after
-// each press, outside the timing.
+// flushed and painted.
 void BM_BrushPressToFirstDab(benchmark::State& state) {
   Scene& s = scene();
   s.select(nullptr);
@@ -336,15 +349,7 @@ void BM_BrushPressToFirstDab(benchmark::State& state) {
   PointerEvent press;
   press.location = {bounds.size.width / 2, bounds.size.height / 2};
   QCoreApplication::processEvents();
-  for (auto _ : state) {
-    s.canvas->mouseDown(press);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    state.PauseTiming();
-    s.document().revertToLastCommit();
-    s.canvas->flush();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    state.ResumeTiming();
-  }
+  timePresses(state, s, press);
   s.model->setTool(Tool::move);
   s.canvas->fit();
   state.SetLabel(state.range(0) == 0 ? "fit" : "100 %");
@@ -374,15 +379,7 @@ void BM_MovePress(benchmark::State& state) {
   s.model->setTool(Tool::move);
   PointerEvent press;
   press.location = {100, 100};
-  for (auto _ : state) {
-    s.canvas->mouseDown(press);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    state.PauseTiming();
-    s.document().revertToLastCommit();
-    s.canvas->flush();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    state.ResumeTiming();
-  }
+  timePresses(state, s, press);
   s.model->setTool(Tool::move);
 }
 BENCHMARK(BM_MovePress)->Unit(benchmark::kMillisecond)->UseRealTime();
