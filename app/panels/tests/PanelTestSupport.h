@@ -14,6 +14,7 @@
 
 #include "app/kit/DoubleSlider.h"
 #include "app/kit/Look.h"
+#include "app/kit/tests/KitTestSupport.h"
 #include "app/model/tests/LayerTreeFixture.h"
 #include "app/panels/LayerRowView.h"
 #include "app/panels/LayersPanel.h"
@@ -25,18 +26,12 @@ namespace lumatel::paneltest {
 
 // A press and release of the left button at the widget's centre (or `at`).
 inline void click(QWidget& widget, std::optional<QPoint> at = std::nullopt) {
-  const QPoint point = at.value_or(widget.rect().center());
-  QMouseEvent press(QEvent::MouseButtonPress, point, widget.mapToGlobal(point), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, point, widget.mapToGlobal(point), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&widget, &press);
-  QCoreApplication::sendEvent(&widget, &release);
+  kittest::clickAt(widget, at.value_or(widget.rect().center()));
 }
 
 // What the mouse sends for a double click: press, release, double click, release.
 inline void doubleClick(QWidget& widget, QPoint at) {
-  click(widget, at);
+  kittest::clickAt(widget, at);
   QMouseEvent twice(QEvent::MouseButtonDblClick, at, widget.mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
