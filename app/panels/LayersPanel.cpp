@@ -189,13 +189,14 @@ QWidget* LayersPanel::buildList() {
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->viewport()->setAutoFillBackground(false);
   rowsHost_ = new QWidget;
-  rowsHost_->setAutoFillBackground(false);
   rowsLayout_ = new QVBoxLayout(rowsHost_);
   const int pad = Kit::pixels(2, buildScale());
   rowsLayout_->setContentsMargins(0, pad, 0, pad);
   rowsLayout_->setSpacing(Kit::pixels(3, buildScale()));
   rowsLayout_->addStretch(1);
   list_->setWidget(rowsHost_);
+  // The scroll area fills what it holds; the well behind shows through instead.
+  rowsHost_->setAutoFillBackground(false);
   inside->addWidget(list_);
   return well;
 }
