@@ -228,34 +228,27 @@ QWidget* LayersPanel::buildToolbar() {
                                          QStringLiteral("New adjustment layer"), adjustments);
   row->addWidget(adjustmentMenu_);
 
+  const auto addItem = [this](QMenu* menu, const char* label, std::function<void()> run) {
+    connect(menu->addAction(QString::fromUtf8(label)), &QAction::triggered, this, std::move(run));
+  };
   auto* fills = new QMenu;
-  for (const auto& [label, kind] : {std::pair{"Solid Color", FillKind::solid},
-                                    std::pair{"Linear Gradient", FillKind::linearGradient},
-                                    std::pair{"Radial Gradient", FillKind::radialGradient},
-                                    std::pair{"Pattern", FillKind::pattern}}) {
-    connect(fills->addAction(QString::fromUtf8(label)), &QAction::triggered, this,
-            [this, kind = kind] { model_.addFill(kind); });
-  }
+  addItem(fills, "Solid Color", [this] { model_.addFill(FillKind::solid); });
+  addItem(fills, "Linear Gradient", [this] { model_.addFill(FillKind::linearGradient); });
+  addItem(fills, "Radial Gradient", [this] { model_.addFill(FillKind::radialGradient); });
+  addItem(fills, "Pattern", [this] { model_.addFill(FillKind::pattern); });
   fillMenu_ = new SymbolMenuButton("paintbrush.fill", QStringLiteral("New fill layer"), fills);
   row->addWidget(fillMenu_);
 
   auto* masks = new QMenu;
-  for (const auto& [label, how] :
-       {std::pair{"Reveal All", NewMask::revealAll}, std::pair{"Hide All", NewMask::hideAll},
-        std::pair{"Reveal Selection", NewMask::revealSelection},
-        std::pair{"Hide Selection", NewMask::hideSelection}}) {
-    connect(masks->addAction(QString::fromUtf8(label)), &QAction::triggered, this,
-            [this, how = how] { model_.addMask(how); });
-  }
+  addItem(masks, "Reveal All", [this] { model_.addMask(NewMask::revealAll); });
+  addItem(masks, "Hide All", [this] { model_.addMask(NewMask::hideAll); });
+  addItem(masks, "Reveal Selection", [this] { model_.addMask(NewMask::revealSelection); });
+  addItem(masks, "Hide Selection", [this] { model_.addMask(NewMask::hideSelection); });
   masks->addSeparator();
-  for (const auto& [label, operation] :
-       {std::pair{"Invert Mask", &LumatelModel::invertMask},
-        std::pair{"Mask On / Off", &LumatelModel::toggleMaskEnabled},
-        std::pair{"Apply Mask", &LumatelModel::applyMask},
-        std::pair{"Delete Mask", &LumatelModel::deleteMask}}) {
-    connect(masks->addAction(QString::fromUtf8(label)), &QAction::triggered, this,
-            [this, operation = operation] { (model_.*operation)(); });
-  }
+  addItem(masks, "Invert Mask", [this] { model_.invertMask(); });
+  addItem(masks, "Mask On / Off", [this] { model_.toggleMaskEnabled(); });
+  addItem(masks, "Apply Mask", [this] { model_.applyMask(); });
+  addItem(masks, "Delete Mask", [this] { model_.deleteMask(); });
   maskMenu_ =
       new SymbolMenuButton("rectangle.dashed.badge.record", QStringLiteral("Layer mask"), masks);
   row->addWidget(maskMenu_);
