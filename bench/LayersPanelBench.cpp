@@ -64,8 +64,18 @@ std::vector<LumatelLayer> benchLayers(const TileGrid& grid) {
   return layers;
 }
 
+// Counts the paint events delivered to any widget, so each benchmark shows it painted.
+struct PaintCounter : QObject {
+  long paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 struct Fixture {
   QTemporaryDir settings;
+  PaintCounter painted;
   std::shared_ptr<LumatelDocument> document;
   std::unique_ptr<LumatelModel> model;
   std::unique_ptr<LayersPanel> panel;
@@ -99,11 +109,14 @@ struct Fixture {
     bare->setAutoFillBackground(true);
     bare->resize(330, 400);
     bare->show();
+    // The windows are shown (exposed) by the platform's own events, once.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
     settle();
+    QCoreApplication::instance()->installEventFilter(&painted);
   }
 
-  // Runs what the event loop would: the queued sync, layouts, deletions and the repaint into
-  // the window's backing store.
+  // Runs what the event loop would: the queued sync, layouts, deletions and the repaint of
+  // what changed into the window's backing store.
   void settle() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -125,6 +138,12 @@ Fixture& fixture() {
   return shared;
 }
 
+// Paint events per iteration, from the count before the loop.
+void paintsPerIteration(benchmark::State& state, const Fixture& f, long before) {
+  state.counters["paints"] = benchmark::Counter(static_cast<double>(f.painted.paints - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+
 void counters(benchmark::State& state, const Fixture& f) {
   int groups = 0, masks = 0;
   const std::vector<LumatelLayer> all = f.document->allLayers();
@@ -141,7 +160,9 @@ void counters(benchmark::State& state, const Fixture& f) {
 
 void BM_LayersPanelOpacityDrag(benchmark::State& state) {
   Fixture& f = fixture();
+  const long before = f.painted.paints;
   for (auto _ : state) f.dragStep();
+  paintsPerIteration(state, f, before);
   f.panel->opacitySlider()->setSliderDown(false);
   counters(state, f);
 }
@@ -149,6 +170,7 @@ BENCHMARK(BM_LayersPanelOpacityDrag)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_LayersPanelAddThenDelete(benchmark::State& state) {
   Fixture& f = fixture();
+  const long before = f.painted.paints;
   for (auto _ : state) {
     f.model->addLayer();
     f.settle();
@@ -156,16 +178,19 @@ void BM_LayersPanelAddThenDelete(benchmark::State& state) {
     f.settle();
   }
   state.SetItemsProcessed(2 * state.iterations());  // events
+  paintsPerIteration(state, f, before);
   counters(state, f);
 }
 BENCHMARK(BM_LayersPanelAddThenDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The model's own undo and redo are the history moves and a full refresh.
+// Undo and redo of one step that shows or hides the top layer: the history moves and a full
+// refresh, as the model runs them.
 void BM_LayersPanelUndoThenRedo(benchmark::State& state) {
   Fixture& f = fixture();
   f.time += std::chrono::seconds(10);
-  f.model->toggleVisible(f.document->layers()[3].id);
+  f.model->toggleVisible(f.document->layers().back().id);  // the top row, in view
   f.settle();
+  const long before = f.painted.paints;
   for (auto _ : state) {
     f.document->undo();
     f.model->refresh(true);
@@ -175,29 +200,34 @@ void BM_LayersPanelUndoThenRedo(benchmark::State& state) {
     f.settle();
   }
   state.SetItemsProcessed(2 * state.iterations());
+  paintsPerIteration(state, f, before);
   counters(state, f);
 }
 BENCHMARK(BM_LayersPanelUndoThenRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Reference: an empty widget of the panel's size, filled with its background, repainted
-// through the same update request and backing store as the panel.
+// Reference: an empty widget of the panel's size, filled with its background, repainted into
+// its window's backing store as the panel is.
 void BM_BareWidgetRepaint(benchmark::State& state) {
   Fixture& f = fixture();
+  const long before = f.painted.paints;
   for (auto _ : state) {
     f.bare->update();
     f.settle();
   }
+  paintsPerIteration(state, f, before);
 }
 BENCHMARK(BM_BareWidgetRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reference: the drag step with every row made again at each sync.
 void BM_LayersPanelDragRebuildingRows(benchmark::State& state) {
   Fixture& f = fixture();
+  const long before = f.painted.paints;
   for (auto _ : state) {
     f.panel->forgetRows();
     f.dragStep();
   }
   f.panel->opacitySlider()->setSliderDown(false);
+  paintsPerIteration(state, f, before);
   counters(state, f);
 }
 BENCHMARK(BM_LayersPanelDragRebuildingRows)->Unit(benchmark::kMillisecond)->UseRealTime();
