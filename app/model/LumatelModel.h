@@ -409,6 +409,9 @@ class LumatelModel : public QObject {
 
   // The live operations' own parts.
   LumatelDocument::Clock clock_;
+  // Back to the last commit, dropping live pixels; the active layer, which is chosen without a
+  // step, stays when it is still there.
+  static void revertLive(LumatelDocument& document);
   std::string snapshotName(std::size_t number) const;
   // Draws the running transform; when that fails, the transform is dropped and the picture is
   // back at its last commit.

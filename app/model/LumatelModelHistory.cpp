@@ -8,9 +8,15 @@
 
 namespace lumatel {
 
+void LumatelModel::revertLive(LumatelDocument& document) {
+  const std::optional<Uuid> active = document.activeID();
+  document.revertToLastCommit();
+  if (active && document.path(*active)) document.setActiveID(active);
+}
+
 void LumatelModel::cancelLive() {
   if (preview_ || transform_) {
-    if (const auto document = doc()) document->revertToLastCommit();
+    if (const auto document = doc()) revertLive(*document);
   }
   setPreview(std::nullopt);
   setTransform(nullptr);
@@ -58,7 +64,7 @@ void LumatelModel::takeSnapshot() {
     // The live pixels are not part of the picture yet: the snapshot is of the last commit, and
     // they are put back afterwards, so the preview or transform goes on as it was.
     std::vector<LumatelLayer> live = document->layers();
-    document->revertToLastCommit();
+    revertLive(*document);
     document->takeSnapshot(name);
     document->setLayers(std::move(live));
   } else {

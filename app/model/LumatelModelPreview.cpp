@@ -24,13 +24,12 @@ FilterValues filterValues(const LivePreview& preview) {
   return FilterValues(preview.values.begin(), preview.values.end());
 }
 
-// The faces found on the layer, smoothed; a face detector that cannot run finds none, and the
-// picture is then as it was at its last commit.
+// The faces found on the layer, smoothed; a face detector that cannot run finds none (it fails
+// before anything changes).
 int smoothFaces(LumatelDocument& document, const Uuid& layer, double strength) {
   try {
     return document.smoothSkin(layer, strength);
   } catch (const VisionRequestError&) {
-    document.revertToLastCommit();
     return 0;
   }
 }
@@ -66,7 +65,7 @@ void LumatelModel::updatePreview() {
                                                : shown.filterID;
   // Every redraw starts from the last commit, so previews never stack.
   guarded(step, *document, [&] {
-    document->revertToLastCommit();
+    revertLive(*document);
     if (!shown.on) return;
     if (isSmoothSkin(shown)) {
       // Skin smoothing works on the layer's pixels, also while its mask is edited; a picture
@@ -86,7 +85,7 @@ void LumatelModel::finishPreview(bool apply) {
     return;
   }
   const LivePreview ended = *preview_;
-  document->revertToLastCommit();
+  revertLive(*document);
   setPreview(std::nullopt);
   setSheet(std::nullopt);
   // The paths that stop without a step still show the committed picture again.

@@ -53,8 +53,7 @@ void LumatelModel::autoRedEye() {
     try {
       fixed = picture.autoRedEye(target->layer);
     } catch (const VisionRequestError&) {
-      // Face detection that cannot run finds no eye.
-      picture.revertToLastCommit();
+      // Face detection that cannot run finds no eye; it fails before anything changes.
       fixed = 0;
     }
     ran = true;

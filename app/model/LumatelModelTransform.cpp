@@ -98,7 +98,7 @@ void LumatelModel::applyTransform() {
   setTransform(nullptr);
   act(kTransformStep, [&](LumatelDocument& document) {
     // The preview's pixels go; the session renders over its own base.
-    document.revertToLastCommit();
+    revertLive(document);
     document.applyTransform(*session);
     return true;
   });
@@ -106,7 +106,7 @@ void LumatelModel::applyTransform() {
 
 void LumatelModel::cancelTransform() {
   if (!transform_) return;
-  if (const auto document = doc()) document->revertToLastCommit();
+  if (const auto document = doc()) revertLive(*document);
   setTransform(nullptr);
   refresh(true);
 }

@@ -306,6 +306,27 @@ TEST(LivePreview, TheSheetsMovesEndsAndRefusals) {
          d.update(id, false, [](LumatelLayer& l) { l.isLocked = true; });
        },
        open, blurPreview(20), kBlurSheet, std::nullopt, ""},
+      {"the layer chosen without a step stays the target through every redraw",
+       [](PreviewFixture& f) {
+         f.document->insert(LumatelLayer::pixelLayer("Top", f.document->grid()), true);
+         f.document->update(*f.document->activeID(), false,
+                            [](LumatelLayer& l) { l.pixels->load(noisySkin()); });
+         f.document->commit("New Layer");
+       },
+       noFace(),
+       [](PreviewFixture& f) {
+         f.document->setActiveID(f.photo);
+         f.startBlur();
+         f.slide("inputRadius", 12);
+         f.model.finishPreview(true);
+         EXPECT_EQ(f.document->activeID(), f.photo);
+       },
+       blurred(radius(12)),
+       {"Open", "New Layer", "Gaussian Blur"},
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       ""},
       {"a filter that filters nothing commits nothing",
        emptyPixelLayer,
        noFace(),
