@@ -1,8 +1,13 @@
 #include "bench/BenchSupport.h"
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/core/SeededRandom.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -61,6 +66,27 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
+}
+
+namespace {
+
+std::int64_t statusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
+  }
+  return 0;
+}
+
+}  // namespace
+
+double peakMegabytes(const std::function<void()>& call) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const std::int64_t before = statusKilobytes("VmRSS:");
+  call();
+  return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 TileSet semiTransparentLayer(const RGBABuffer& photo, int l) {

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,10 @@ RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
 // that is already there, and into newly made tiles (as any pass building a new raster must).
 void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
 void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
+
+// The peak resident memory a call adds to the process, in megabytes: freed heap memory is
+// handed back and the kernel's high-water mark reset before it, so every page it touches counts.
+double peakMegabytes(const std::function<void()>& call);
 
 // The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
 // parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
