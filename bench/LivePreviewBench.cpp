@@ -14,6 +14,7 @@
 
 #include "app/model/LumatelModel.h"
 #include "bench/BenchThreads.h"
+#include "bench/IdleCanvasView.h"
 #include "bench/LayeredBenchDocument.h"
 #include "engine/document/RasterWriteBack.h"
 #include "engine/paint/CanvasSelection.h"
@@ -30,22 +31,10 @@ const IRect kQuarter{1500, 1000, 3000, 2000};
 const FilterDef& gaussian() { return *FilterCatalog::named("gaussian"); }
 const FilterValues kValues{{"inputRadius", 10}};
 
-class IdleCanvas : public CanvasView {
- public:
-  void showSession(const std::shared_ptr<DocSession>&) override {}
-  void clear() override {}
-  void refresh() override {}
-  void fit() override {}
-  void toolChanged() override {}
-  void updateOverlay() override {}
-  void prefsChanged() override {}
-  bool isBusy() const override { return false; }
-};
-
 struct Fixture : bench::LayeredBenchDocument {
   QTemporaryDir settings;
   std::unique_ptr<LumatelModel> model;
-  std::shared_ptr<IdleCanvas> canvas = std::make_shared<IdleCanvas>();
+  std::shared_ptr<bench::IdleCanvasView> canvas = std::make_shared<bench::IdleCanvasView>();
   Uuid photo;
   SelectionPtr quarter;
 

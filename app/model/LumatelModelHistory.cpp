@@ -23,20 +23,26 @@ void LumatelModel::cancelLive() {
   setCropRect(std::nullopt);
 }
 
+namespace {
+
+// A step back or forward: nothing at all where there is none to take.
+void moveThroughHistory(LumatelModel& model, bool (LumatelDocument::*possible)() const,
+                        void (LumatelDocument::*move)()) {
+  const auto document = model.doc();
+  if (!document || !((*document).*possible)()) return;
+  model.cancelLive();
+  ((*document).*move)();
+  model.refresh(true);
+}
+
+}  // namespace
+
 void LumatelModel::undo() {
-  const auto document = doc();
-  if (!document || !document->canUndo()) return;
-  cancelLive();
-  document->undo();
-  refresh(true);
+  moveThroughHistory(*this, &LumatelDocument::canUndo, &LumatelDocument::undo);
 }
 
 void LumatelModel::redo() {
-  const auto document = doc();
-  if (!document || !document->canRedo()) return;
-  cancelLive();
-  document->redo();
-  refresh(true);
+  moveThroughHistory(*this, &LumatelDocument::canRedo, &LumatelDocument::redo);
 }
 
 void LumatelModel::jumpHistory(int index) {
