@@ -99,8 +99,7 @@ TEST(LayerRowTest, SwitchesChangeTheirLayerOnly) {
 TEST(LayerRowTest, ChevronLeavesTheHistoryAlone) {
   PanelFixture f;
   f.model.toggleVisible(f.ids.at("Photo"));
-  f.document->undo();
-  f.model.refresh();
+  f.model.undo();
   f.sync();
   f.document->takeDirtyTiles();
   const std::size_t steps = f.steps();
@@ -238,8 +237,7 @@ TEST(LayerRowTest, PicturesAreRemadeOnlyWhenTheContentChanges) {
   EXPECT_EQ(count.layers, 6);
   EXPECT_EQ(count.masks, 2);
 
-  f.document->undo();
-  f.model.refresh(true);
+  f.model.undo();
   f.sync();
   EXPECT_EQ(count.layers, 7);
   EXPECT_EQ(count.masks, 2);
