@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <cmath>
@@ -149,6 +150,14 @@ void RenamePopup::open(const QString& name, const QWidget& anchor) {
   move(anchor.mapToGlobal(QPoint(0, anchor.height())));
   show();
   field_->setFocus();
+}
+
+void RenamePopup::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QFrame::keyPressEvent(event);
 }
 
 void RenamePopup::commitAndClose() {

@@ -89,8 +89,8 @@ class RowTexts : public QWidget {
 };
 
 // The popup that renames a layer: the field and the button. Return or the button hands the
-// text exactly as typed to `commit` and closes; closing otherwise (a click outside) changes
-// nothing.
+// text exactly as typed to `commit` and closes; closing otherwise (a click outside, Escape)
+// changes nothing.
 class RenamePopup : public QFrame {
   Q_OBJECT
 
@@ -101,6 +101,10 @@ class RenamePopup : public QFrame {
   void open(const QString& name, const QWidget& anchor);
   QLineEdit* field() const { return field_; }
   ChromeButton* button() const { return button_; }
+
+ protected:
+  // Escape closes it without a change, as a click outside does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void commitAndClose();

@@ -1,3 +1,4 @@
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -166,6 +167,14 @@ TEST(LayerRowTest, RenameCommitsExactlyWhatWasTyped) {
                       Qt::NoModifier);
   QCoreApplication::sendEvent(popup, &outside);
   testing::settle();
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_EQ(f.steps(), before);
+  EXPECT_EQ(f.layer("Photo").name, "Photo");
+  // So does Escape in the field.
+  row->openRename();
+  popup->field()->setText("Lost");
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(popup->field(), &escape);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_EQ(f.steps(), before);
   EXPECT_EQ(f.layer("Photo").name, "Photo");
