@@ -21,9 +21,12 @@ inline LumatelLayer patternLayer(const std::string& name, const TileGrid& grid, 
   LumatelLayer layer = LumatelLayer::pixelLayer(name, grid);
   for (std::int64_t y = rect.y; y < rect.maxY(); ++y) {
     for (std::int64_t x = rect.x; x < rect.maxX(); ++x) {
-      const auto red = static_cast<std::uint8_t>((x / 3) * 7 * alpha / 255);
-      const auto green = static_cast<std::uint8_t>(((x + y) % 5 == 0 ? 200 : 40) * alpha / 255);
-      const auto blue = static_cast<std::uint8_t>((y * 11) % 256 * alpha / 255);
+      const auto premultiplied = [&](std::int64_t straight) {
+        return static_cast<std::uint8_t>(straight % 256 * alpha / 255);
+      };
+      const std::uint8_t red = premultiplied(x / 3 * 7);
+      const std::uint8_t green = premultiplied((x + y) % 5 == 0 ? 200 : 40);
+      const std::uint8_t blue = premultiplied(y * 11);
       layer.pixels->setPixel(x, y, {red, green, blue, alpha});
     }
   }
