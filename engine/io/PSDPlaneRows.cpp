@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/core/StraightColor.h"
+#include "engine/io/ChannelPlanes.h"
 
 namespace lumatel::PSDFile {
 namespace {
@@ -12,19 +12,7 @@ namespace {
 // n premultiplied pixels into the four planes at column `at`.
 void straighten(const std::uint8_t* source, std::int64_t n, std::span<std::uint8_t* const> planes,
                 std::int64_t at) {
-  const StraightColorTable& straight = straightColorTable();
-  std::uint8_t* red = planes[0] + at;
-  std::uint8_t* green = planes[1] + at;
-  std::uint8_t* blue = planes[2] + at;
-  std::uint8_t* alpha = planes[3] + at;
-  for (std::int64_t c = 0; c < n; ++c, source += 4) {
-    const std::uint8_t a = source[3];
-    const auto& row = straight[a];  // all zero for a = 0
-    red[c] = row[source[0]];
-    green[c] = row[source[1]];
-    blue[c] = row[source[2]];
-    alpha[c] = a;
-  }
+  straightenPixels(source, n, planes[0] + at, planes[1] + at, planes[2] + at, planes[3] + at);
 }
 
 void clearPlanes(std::span<std::uint8_t* const> planes, std::int64_t at, std::int64_t n) {
