@@ -1,8 +1,13 @@
 #include "bench/BenchSupport.h"
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/core/SeededRandom.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -63,37 +68,60 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
 }
 
+namespace {
+
+std::int64_t statusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
+  }
+  return 0;
+}
+
+}  // namespace
+
+double peakMegabytes(const std::function<void()>& call) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const std::int64_t before = statusKilobytes("VmRSS:");
+  call();
+  return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
+}
+
+TileSet semiTransparentLayer(const RGBABuffer& photo, int l) {
+  const TileGrid grid(photo.width(), photo.height());
+  TileSet set(grid);
+  concurrentPerform(static_cast<std::size_t>(grid.count()), [&](std::size_t t) {
+    const IRect r = grid.rect(static_cast<int>(t));
+    Tile& tile = set.writable(static_cast<int>(t));
+    const int shift = 211 * l, turn = l % 3;
+    for (int y = 0; y < r.h; ++y) {
+      const int py = static_cast<int>(r.y) + y;
+      const std::uint8_t* source = photo.row(py);
+      std::uint8_t* out = tile.row(y);
+      int sx = (static_cast<int>(r.x) + shift) % photo.width();
+      for (int x = 0; x < r.w; ++x, ++sx) {
+        if (sx == photo.width()) sx = 0;
+        const int px = static_cast<int>(r.x) + x;
+        const std::uint8_t* p = source + sx * 4;
+        const int a = 96 + ((px * 3 + py * 5 + l * 41) & 127);
+        for (int c = 0; c < 3; ++c) {
+          const int channel = c + turn < 3 ? c + turn : c + turn - 3;
+          out[x * 4 + c] = static_cast<std::uint8_t>(p[channel] * a / 255);
+        }
+        out[x * 4 + 3] = static_cast<std::uint8_t>(a);
+      }
+    }
+  });
+  return set;
+}
+
 const std::vector<TileSet>& semiTransparentLayers() {
   static const std::vector<TileSet> layers = [] {
-    const TileGrid grid(kPhotoWidth, kPhotoHeight);
     const RGBABuffer photo = photoLikePicture();
     std::vector<TileSet> sets;
-    for (int l = 0; l < kSemiTransparentLayers; ++l) {
-      TileSet set(grid);
-      concurrentPerform(static_cast<std::size_t>(grid.count()), [&](std::size_t t) {
-        const IRect r = grid.rect(static_cast<int>(t));
-        Tile& tile = set.writable(static_cast<int>(t));
-        const int shift = 211 * l, turn = l % 3;
-        for (int y = 0; y < r.h; ++y) {
-          const int py = static_cast<int>(r.y) + y;
-          const std::uint8_t* source = photo.row(py);
-          std::uint8_t* out = tile.row(y);
-          int sx = (static_cast<int>(r.x) + shift) % photo.width();
-          for (int x = 0; x < r.w; ++x, ++sx) {
-            if (sx == photo.width()) sx = 0;
-            const int px = static_cast<int>(r.x) + x;
-            const std::uint8_t* p = source + sx * 4;
-            const int a = 96 + ((px * 3 + py * 5 + l * 41) & 127);
-            for (int c = 0; c < 3; ++c) {
-              const int channel = c + turn < 3 ? c + turn : c + turn - 3;
-              out[x * 4 + c] = static_cast<std::uint8_t>(p[channel] * a / 255);
-            }
-            out[x * 4 + 3] = static_cast<std::uint8_t>(a);
-          }
-        }
-      });
-      sets.push_back(std::move(set));
-    }
+    for (int l = 0; l < kSemiTransparentLayers; ++l) sets.push_back(semiTransparentLayer(photo, l));
     return sets;
   }();
   return layers;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,10 @@ RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
 void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
 void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
 
+// The peak resident memory a call adds to the process, in megabytes: freed heap memory is
+// handed back and the kernel's high-water mark reset before it, so every page it touches counts.
+double peakMegabytes(const std::function<void()>& call);
+
 // The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
 // parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
 // (`copies` holds one slot per tile) as any rebuilt raster must.
@@ -33,6 +38,10 @@ void copyTileBytes(std::span<const Tile* const> tiles, std::uint8_t* to);
 void copyIntoNewTiles(std::span<const Tile* const> tiles, std::vector<TilePtr>& copies);
 
 inline constexpr int kSemiTransparentLayers = 20;
+
+// Layer l of those below, made from `photo`: the photo shifted by 211 l pixels, its channels
+// rotated by l and its alpha varied (96...223, from pixel to pixel), premultiplied.
+TileSet semiTransparentLayer(const RGBABuffer& photo, int l);
 
 // Twenty different full layers of kPhotoWidth x kPhotoHeight: the photo-like picture shifted,
 // its channels rotated and its alpha varied per layer (96...223, from pixel to pixel),

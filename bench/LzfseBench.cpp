@@ -1,6 +1,9 @@
-// The LZFSE codec on document tiles (flat, gradient, photographic, random, half-transparent):
-// encoding and decoding in MB/s of plain bytes, beside memcpy and zlib level 1 on the same
-// bytes, with each codec's stream size over the plain size as the "ratio" counter.
+// The LZFSE codec on document tiles: the kinds of the reference tiles (flat, gradient,
+// photographic, random, half-transparent) and every whole tile cut from the shared photos.
+// Encoding and decoding in MB/s of plain bytes, beside memcpy and zlib level 1 on the same
+// bytes. Counters: "ratio", each codec's stream size over the plain size; "vs_reference", our
+// stream's size over the reference encoder's stored stream of the same tile. No reference codec
+// runs here: LzfseDecodeReference is our decoder on the reference encoder's stored stream.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -8,26 +11,69 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/compression/Lzfse.h"
 #include "platform/compression/tests/SampleTiles.h"
+#include "platform/imageio/PictureDecoder.h"
 
 namespace lumatel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using testing::SampleTile;
+constexpr int kTileSide = testing::kSampleTileSide;
+constexpr std::size_t kTileBytes = testing::kSampleTileBytes;
 
-struct BenchTile {
+// One or more tiles, run one after another in each iteration.
+struct BenchTiles {
   std::string name;
-  Bytes bytes;
+  std::vector<Bytes> tiles;
+  std::vector<Bytes> referenceStreams;  // the reference encoder's, where stored
 };
 
-// The reference tiles beside the project, or tiles of the same kinds made here.
-std::vector<BenchTile> benchTiles() {
+const std::filesystem::path kTestData =
+    std::filesystem::path(LUMATEL_SOURCE_DIR) / ".." / "shared" / "testdata";
+
+Bytes readBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every whole 256 × 256 tile of a picture, as the document stores them.
+std::vector<Bytes> tilesOf(const std::filesystem::path& path) {
+  const Bytes file = readBytes(path);
+  Bytes pixels;
+  int width = 0;
+  int height = 0;
+  const auto result = imageio::decodePicture(file, 30000, [&](int w, int h) {
+    width = w;
+    height = h;
+    pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    return pixels.data();
+  });
+  std::vector<Bytes> tiles;
+  if (result.status != imageio::DecodeStatus::decoded) return tiles;
+  for (int ty = 0; ty + kTileSide <= height; ty += kTileSide) {
+    for (int tx = 0; tx + kTileSide <= width; tx += kTileSide) {
+      Bytes tile(kTileBytes);
+      for (int y = 0; y < kTileSide; ++y) {
+        std::memcpy(tile.data() + static_cast<std::size_t>(y) * kTileSide * 4,
+                    pixels.data() + (static_cast<std::size_t>(ty + y) * width + tx) * 4,
+                    kTileSide * 4);
+      }
+      tiles.push_back(std::move(tile));
+    }
+  }
+  return tiles;
+}
+
+// The reference tiles beside the project (or tiles of the same kinds made here), then the
+// photos' tiles when the photos are there.
+std::vector<BenchTiles> benchTiles() {
   const struct {
     SampleTile kind;
     const char* reference;
@@ -37,102 +83,163 @@ std::vector<BenchTile> benchTiles() {
                {SampleTile::photographic, "tile-smooth-noise"},
                {SampleTile::random, "tile-random"},
                {SampleTile::halfTransparent, "tile-half-transparent"}};
-  const std::filesystem::path dir =
-      std::filesystem::path(LUMATEL_SOURCE_DIR) / ".." / "shared" / "testdata" / "lzfse";
-  std::vector<BenchTile> tiles;
+  std::vector<BenchTiles> sets;
   for (const auto& k : kinds) {
-    std::ifstream in(dir / (std::string(k.reference) + ".bin"), std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() != testing::kSampleTileBytes) bytes = testing::sampleTile(k.kind);
-    tiles.push_back({testing::sampleTileName(k.kind), std::move(bytes)});
+    const std::filesystem::path base = kTestData / "lzfse" / k.reference;
+    BenchTiles set{testing::sampleTileName(k.kind), {readBytes(base.string() + ".bin")}, {}};
+    if (set.tiles[0].size() == kTileBytes) {
+      set.referenceStreams.push_back(readBytes(base.string() + ".lzfse"));
+    } else {
+      set.tiles[0] = testing::sampleTile(k.kind);
+    }
+    sets.push_back(std::move(set));
   }
-  return tiles;
+  BenchTiles photos{"photos", {}, {}};
+  for (const char* file : {"picosdeeuropa_by_Aitzol_Berasategi.jpg", "grace_hopper.jpg"}) {
+    for (Bytes& tile : tilesOf(kTestData / "photos" / file))
+      photos.tiles.push_back(std::move(tile));
+  }
+  if (!photos.tiles.empty()) sets.push_back(std::move(photos));
+  return sets;
 }
 
 // The capacity the document writer gives a tile.
-constexpr std::size_t kTileScratch = testing::kSampleTileBytes + 4096;
+constexpr std::size_t kTileScratch = kTileBytes + 4096;
 
-void setBytes(benchmark::State& state, const Bytes& tile) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tile.size()));
+std::size_t plainBytes(const BenchTiles& set) { return set.tiles.size() * kTileBytes; }
+
+void setBytes(benchmark::State& state, const BenchTiles& set) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plainBytes(set)));
 }
 
-void memcpyTile(benchmark::State& state, const Bytes& tile) {
-  Bytes out(tile.size());
-  for (auto _ : state) {
-    std::memcpy(out.data(), tile.data(), tile.size());
-    benchmark::ClobberMemory();
+void setRatio(benchmark::State& state, const BenchTiles& set, std::size_t streamBytes) {
+  state.counters["ratio"] = static_cast<double>(streamBytes) / static_cast<double>(plainBytes(set));
+}
+
+std::vector<Bytes> lzfseStreams(const std::vector<Bytes>& tiles) {
+  std::vector<Bytes> streams;
+  for (const Bytes& tile : tiles) {
+    Bytes stream(kTileScratch);
+    stream.resize(lzfseEncode(tile, stream));
+    streams.push_back(std::move(stream));
   }
-  setBytes(state, tile);
+  return streams;
 }
 
-void lzfseEncodeTile(benchmark::State& state, const Bytes& tile) {
-  Bytes out(kTileScratch);
+std::size_t totalSize(const std::vector<Bytes>& streams) {
   std::size_t n = 0;
-  for (auto _ : state) {
-    n = lzfseEncode(tile, out);
-    benchmark::DoNotOptimize(n);
-  }
-  setBytes(state, tile);
-  state.counters["ratio"] = static_cast<double>(n) / static_cast<double>(tile.size());
+  for (const Bytes& s : streams) n += s.size();
+  return n;
 }
 
-void lzfseDecodeTile(benchmark::State& state, const Bytes& tile) {
-  Bytes stream(kTileScratch);
-  stream.resize(lzfseEncode(tile, stream));
-  Bytes out(tile.size());
+void memcpyTiles(benchmark::State& state, const BenchTiles& set) {
+  Bytes out(kTileBytes);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(lzfseDecode(stream, out));
-    benchmark::ClobberMemory();
+    for (const Bytes& tile : set.tiles) {
+      std::memcpy(out.data(), tile.data(), tile.size());
+      benchmark::ClobberMemory();
+    }
   }
-  if (out != tile) state.SkipWithError("the decoded tile differs");
-  setBytes(state, tile);
+  setBytes(state, set);
 }
 
-void zlibCompressTile(benchmark::State& state, const Bytes& tile) {
-  Bytes out(compressBound(tile.size()));
-  uLongf n = 0;
+void lzfseEncodeTiles(benchmark::State& state, const BenchTiles& set) {
+  Bytes out(kTileScratch);
+  std::size_t streamBytes = 0;
   for (auto _ : state) {
-    n = out.size();
-    compress2(out.data(), &n, tile.data(), tile.size(), 1);
-    benchmark::DoNotOptimize(n);
+    streamBytes = 0;
+    for (const Bytes& tile : set.tiles) streamBytes += lzfseEncode(tile, out);
+    benchmark::DoNotOptimize(streamBytes);
   }
-  setBytes(state, tile);
-  state.counters["ratio"] = static_cast<double>(n) / static_cast<double>(tile.size());
+  setBytes(state, set);
+  setRatio(state, set, streamBytes);
+  if (!set.referenceStreams.empty()) {
+    state.counters["vs_reference"] =
+        static_cast<double>(streamBytes) / static_cast<double>(totalSize(set.referenceStreams));
+  }
 }
 
-void zlibDecompressTile(benchmark::State& state, const Bytes& tile) {
-  Bytes stream(compressBound(tile.size()));
-  uLongf streamBytes = stream.size();
-  compress2(stream.data(), &streamBytes, tile.data(), tile.size(), 1);
-  Bytes out(tile.size());
+void decodeStreams(benchmark::State& state, const BenchTiles& set,
+                   const std::vector<Bytes>& streams) {
+  Bytes out(kTileBytes);
+  bool exact = true;
   for (auto _ : state) {
-    uLongf n = out.size();
-    uncompress(out.data(), &n, stream.data(), streamBytes);
-    benchmark::ClobberMemory();
+    for (const Bytes& stream : streams) {
+      benchmark::DoNotOptimize(lzfseDecode(stream, out));
+      benchmark::ClobberMemory();
+    }
   }
-  setBytes(state, tile);
+  for (std::size_t i = 0; i < streams.size(); ++i) {
+    exact = exact && lzfseDecode(streams[i], out) == kTileBytes && out == set.tiles[i];
+  }
+  if (!exact) state.SkipWithError("a decoded tile differs");
+  setBytes(state, set);
+}
+
+void lzfseDecodeTiles(benchmark::State& state, const BenchTiles& set) {
+  decodeStreams(state, set, lzfseStreams(set.tiles));
+}
+
+void lzfseDecodeReferenceTiles(benchmark::State& state, const BenchTiles& set) {
+  decodeStreams(state, set, set.referenceStreams);
+}
+
+void zlibCompressTiles(benchmark::State& state, const BenchTiles& set) {
+  Bytes out(compressBound(kTileBytes));
+  std::size_t streamBytes = 0;
+  for (auto _ : state) {
+    streamBytes = 0;
+    for (const Bytes& tile : set.tiles) {
+      uLongf n = out.size();
+      compress2(out.data(), &n, tile.data(), tile.size(), 1);
+      streamBytes += n;
+    }
+    benchmark::DoNotOptimize(streamBytes);
+  }
+  setBytes(state, set);
+  setRatio(state, set, streamBytes);
+}
+
+void zlibDecompressTiles(benchmark::State& state, const BenchTiles& set) {
+  std::vector<Bytes> streams;
+  for (const Bytes& tile : set.tiles) {
+    Bytes stream(compressBound(tile.size()));
+    uLongf n = stream.size();
+    compress2(stream.data(), &n, tile.data(), tile.size(), 1);
+    stream.resize(n);
+    streams.push_back(std::move(stream));
+  }
+  Bytes out(kTileBytes);
+  for (auto _ : state) {
+    for (const Bytes& stream : streams) {
+      uLongf n = out.size();
+      uncompress(out.data(), &n, stream.data(), stream.size());
+      benchmark::ClobberMemory();
+    }
+  }
+  setBytes(state, set);
 }
 
 const bool registered = [] {
-  static const std::vector<BenchTile> tiles = benchTiles();
+  static const std::vector<BenchTiles> sets = benchTiles();
   const struct {
     const char* name;
-    void (*run)(benchmark::State&, const Bytes&);
-  } runs[] = {{"Memcpy", memcpyTile},
-              {"LzfseEncode", lzfseEncodeTile},
-              {"ZlibLevel1Compress", zlibCompressTile},
-              {"LzfseDecode", lzfseDecodeTile},
-              {"ZlibDecompress", zlibDecompressTile}};
-  for (const BenchTile& tile : tiles) {
+    void (*run)(benchmark::State&, const BenchTiles&);
+    bool needsReference;
+  } runs[] = {{"Memcpy", memcpyTiles, false},
+              {"LzfseEncode", lzfseEncodeTiles, false},
+              {"ZlibLevel1Compress", zlibCompressTiles, false},
+              {"LzfseDecode", lzfseDecodeTiles, false},
+              {"LzfseDecodeReference", lzfseDecodeReferenceTiles, true},
+              {"ZlibDecompress", zlibDecompressTiles, false}};
+  for (const BenchTiles& set : sets) {
     for (const auto& r : runs) {
-      // On a shared machine the fastest repetition is the truest: run with
-      // --benchmark_repetitions=10 and read the "fastest" rows.
-      benchmark::RegisterBenchmark((std::string(r.name) + "/" + tile.name).c_str(), r.run,
-                                   tile.bytes)
-          ->Unit(benchmark::kMicrosecond)
-          ->ComputeStatistics("fastest", [](const std::vector<double>& times) {
-            return *std::min_element(times.begin(), times.end());
-          });
+      if (r.needsReference && set.referenceStreams.empty()) continue;
+      // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+      // --benchmark_report_aggregates_only=true and read the medians.
+      benchmark::RegisterBenchmark((std::string(r.name) + "/" + set.name).c_str(), r.run,
+                                   std::cref(set))
+          ->Unit(benchmark::kMicrosecond);
     }
   }
   return true;

@@ -2,13 +2,11 @@
 // memory each call adds to the process, and the mean error inside the hole against the
 // pixels that were removed.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <opencv2/imgproc.hpp>
@@ -24,6 +22,7 @@ namespace lumatel {
 namespace {
 
 using Mask = std::vector<std::uint8_t>;
+using bench::peakMegabytes;
 
 // Bricks with mortar joints, a diagonal weave on each brick and fine noise: structure that a
 // hole cuts through and that smooth diffusion cannot continue.
@@ -137,26 +136,6 @@ double holeError(const Scene& s, const std::uint8_t* result, int stride) {
     }
   }
   return sum / (3.0 * static_cast<double>(s.holePixels));
-}
-
-std::int64_t statusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  }
-  return 0;
-}
-
-// The peak resident memory a call adds to the process: freed heap memory is handed back and
-// the kernel's high-water mark reset before it, so every page the call touches counts.
-template <class Call>
-double peakMegabytes(Call call) {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const std::int64_t before = statusKilobytes("VmRSS:");
-  call();
-  return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 void BM_SmartFill(benchmark::State& state, Kind kind, Hole hole) {

@@ -1,12 +1,11 @@
 #include "app/window/CanvasSlot.h"
 
-#include <QWidget>
+#include "app/canvas/CanvasHost.h"
 
 namespace lumatel {
 
-QWidget* makeCanvasHost(LumatelModel&) {
-  // No canvas yet: the well's own colour shows through.
-  auto* host = new QWidget;
+QWidget* makeCanvasHost(LumatelModel& model) {
+  auto* host = new CanvasHost(model);
   host->setObjectName("canvasHost");
   host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   return host;

@@ -1,5 +1,4 @@
 // What the canvas well holds under the start screen: the canvas's host, made for the model.
-// Until the canvas is built, an empty view stands in for it.
 #pragma once
 
 class QWidget;

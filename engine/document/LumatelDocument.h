@@ -44,6 +44,8 @@
 
 namespace lumatel {
 
+class TransformSession;
+
 class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
  public:
   using Date = std::chrono::system_clock::time_point;
@@ -321,6 +323,30 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   void regrid(std::int64_t width, std::int64_t height, bool smooth,
               const AffineTransform& placement,
               const std::function<void(LumatelLayer&)>& vector = {});
+
+  // ---- Transforms and moves ---------------------------------------------------------------
+  // None commits a history step; previews are live changes that the next revert discards.
+  //
+  // A session lifting the layer's mask, or a pixel layer's pixels, out of the selection's bounds
+  // (or the raster's content bounds without a selection) in free mode at the starting geometry.
+  // Changes nothing, even when the layer's tiles are not frozen. Nothing for a raster
+  // editableRaster does not give, an empty source, or a floating image that cannot be made.
+  std::shared_ptr<TransformSession> beginTransform(const Uuid& id, bool mask) const;
+  // The session's rendering as the layer's mask or pixels, the version left as it is; neither
+  // kind nor lock is looked at. Every tile dirty, even when the layer has gone.
+  void previewTransform(const TransformSession& session);
+  // The same with the version raised, and the selection dropped.
+  void applyTransform(const TransformSession& session);
+  // Moves the layer and its descendants by whole pixels: pixels exactly (what leaves the canvas
+  // is lost), text and shape positions, each layer's version + 1; masks stay. Nothing, no tile
+  // dirty, for an unknown id or when the layer or any descendant is locked; else every tile
+  // dirty.
+  void offsetLayer(const Uuid& id, int dx, int dy);
+  // Moves one layer value and its subtree as offsetLayer does, each version + 1; false, with
+  // nothing changed, when the layer or a descendant is locked.
+  static bool offsetTree(LumatelLayer& layer, int dx, int dy);
+  // Shifts the positions of the layer's text and shape specifications; nothing else changes.
+  static void offsetVector(LumatelLayer& layer, double dx, double dy);
 
   // Shared with every plan of this document; never replaced.
   RenderCache& cache() const { return cache_; }

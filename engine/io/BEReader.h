@@ -64,6 +64,9 @@ class BEReader {
   void setPos(std::int64_t position) { pos_ = position; }
   std::int64_t size() const { return static_cast<std::int64_t>(d_->size()); }
   std::int64_t remaining() const { return pos_ >= 0 && pos_ <= size() ? size() - pos_ : 0; }
+  // Every byte of the input, sharing the reader's copy, for decoders that find their own way
+  // through it once its structure has been read.
+  ByteSlice whole() const { return ByteSlice(d_, 0, d_->size()); }
 
  private:
   // Throws Short unless n bytes from pos lie inside the input; leaves pos alone.

@@ -70,29 +70,45 @@ std::vector<std::uint8_t> unpackBits(std::span<const std::uint8_t> input, std::i
                                      PlaneBudget& budget) {
   if (expected < 0) throw BEReader::Short();
   budget.spend(expected);
-  // Zero-filled, so input that ends early leaves the rest padded.
   std::vector<std::uint8_t> out(static_cast<std::size_t>(expected));
-  const std::size_t wanted = out.size();
-  std::size_t produced = 0;
+  unpackBitsWindow(input, 0, expected, out.data());
+  return out;
+}
+
+void unpackBitsWindow(std::span<const std::uint8_t> input, std::int64_t skip, std::int64_t take,
+                      std::uint8_t* out) {
+  if (skip < 0 || take < 0) throw BEReader::Short();
+  const std::int64_t wanted = skip + take;
+  std::int64_t produced = 0;  // bytes decoded so far, those before the window included
   const std::uint8_t* p = input.data();
   const std::uint8_t* const end = p + input.size();
+  // Copies the part of a packet's output [produced, produced + count) inside the window.
+  const auto emit = [&](std::int64_t count, auto&& write) {
+    const std::int64_t from = std::max(produced, skip);
+    const std::int64_t to = std::min(produced + count, wanted);
+    if (from < to) write(out + (from - skip), from - produced, to - from);
+    produced += count;
+  };
   while (produced < wanted && p < end) {
     const auto header = static_cast<std::int8_t>(*p++);
     if (header >= 0) {
-      const std::size_t count = static_cast<std::size_t>(header) + 1;
-      if (static_cast<std::size_t>(end - p) < count) throw BEReader::Short();
-      const std::size_t take = std::min(count, wanted - produced);
-      std::memcpy(out.data() + produced, p, take);
-      produced += take;
+      const std::int64_t count = std::int64_t{header} + 1;
+      if (end - p < count) throw BEReader::Short();
+      emit(count, [p](std::uint8_t* o, std::int64_t offset, std::int64_t n) {
+        std::memcpy(o, p + offset, static_cast<std::size_t>(n));
+      });
       p += count;
     } else if (header != -128) {
       if (p == end) throw BEReader::Short();
-      const std::size_t take = std::min(static_cast<std::size_t>(1 - header), wanted - produced);
-      std::memset(out.data() + produced, *p++, take);
-      produced += take;
+      const std::uint8_t value = *p++;
+      emit(1 - std::int64_t{header}, [value](std::uint8_t* o, std::int64_t, std::int64_t n) {
+        std::memset(o, value, static_cast<std::size_t>(n));
+      });
     }
   }
-  return out;
+  // Input that ends early leaves the rest of the window zero.
+  const std::int64_t filled = std::clamp<std::int64_t>(produced - skip, 0, take);
+  if (filled < take) std::memset(out + filled, 0, static_cast<std::size_t>(take - filled));
 }
 
 }  // namespace lumatel::PSDFile

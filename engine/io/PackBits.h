@@ -33,4 +33,11 @@ PackedChannel rle(std::span<const std::uint8_t> plane, std::int64_t w, std::int6
 std::vector<std::uint8_t> unpackBits(std::span<const std::uint8_t> input, std::int64_t expected,
                                      PlaneBudget& budget);
 
+// The bytes [skip, skip + take) of what `input` decodes to, written to `out` (take bytes): the
+// same bytes unpackBits gives there, zeros where the input ends first. Packets after the window
+// are not looked at; a packet the window needs that runs past the end of the input throws
+// BEReader::Short. Readers use it to decode only the columns of a row that lie on the canvas.
+void unpackBitsWindow(std::span<const std::uint8_t> input, std::int64_t skip, std::int64_t take,
+                      std::uint8_t* out);
+
 }  // namespace lumatel::PSDFile

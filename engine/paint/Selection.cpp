@@ -64,7 +64,10 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
                                   bool antialias) {
   if (path.isEmpty()) return CoverageMask(width, height);
   CoverageMask mask(width, height, CoverageMask::Uninitialized{});
-  const auto [firstRow, endRow] = rowsTouched(path.boundingBox(), mask.height());
+  // Named, not a structured binding: clang before 16 cannot capture one in the lambda below.
+  const std::pair<int, int> touched = rowsTouched(path.boundingBox(), mask.height());
+  const int firstRow = touched.first;
+  const int endRow = touched.second;
   // Each band of rows is cleared and filled through a context of its own, in parallel; the
   // rasteriser works row by row, so the bands meet without a seam.
   forEachBand(0, mask.height(), kMaskRowsPerBand, [&](int first, int end) {

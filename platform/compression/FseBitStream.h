@@ -20,15 +20,16 @@ inline constexpr std::array<std::uint32_t, 33> kLowBits = [] {
 }();
 
 // Reads a payload stream from its end towards its start. The stream's last byte holds 8 + bits
-// valid low bits (bits in -7…0). Once the real bytes are used up, refills add zero bits below
-// them; reading any of those is an overrun, which `overran()` reports after the fact, so the hot
-// loops need no check per symbol.
+// valid low bits (bits in -7…0) and zeros above them. Once the real bytes are used up, refills
+// add zero bits below them; reading any of those is an overrun, which `overran()` reports after
+// the fact, so the hot loops need no check per symbol.
 class BackwardBitReader {
  public:
   // The largest number of bits one refill guarantees: 56 valid bits are always present after it.
   static constexpr int kGuaranteedBits = 56;
 
-  // False when the stream cannot hold the given final-byte count.
+  // False when the final-byte count does not fit the stream: out of range, not 0 for an empty
+  // stream, or with a set bit above the valid ones.
   bool start(const std::uint8_t* begin, std::size_t size, int finalBits) {
     begin_ = begin;
     cursor_ = begin + size;
@@ -40,7 +41,9 @@ class BackwardBitReader {
       if (finalBits != 0) return false;
     } else {
       const int valid = 8 + finalBits;
-      accumulator_ = *--cursor_ & ((1u << valid) - 1);
+      const std::uint32_t last = *--cursor_;
+      if (last >> valid) return false;
+      accumulator_ = last;
       bitCount_ = valid;
     }
     refill();

@@ -10,8 +10,8 @@ namespace lumatel {
 
 // Compresses source into destination as an LZFSE stream (LZFSE blocks, or raw blocks where
 // compression saves nothing, then the end marker). Returns the stream's length, or 0 when it
-// does not fit the destination. Each thread keeps its own scratch memory (about 370 KB, made on
-// its first call), so threads may encode at the same time.
+// does not fit the destination. Each thread keeps its own scratch memory (about 1.5 MB for a
+// tile or more, made on its first call), so threads may encode at the same time.
 std::size_t lzfseEncode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination);
 
 // Decompresses an LZFSE stream (raw, LZVN and LZFSE v1/v2 blocks up to the end marker) into

@@ -73,7 +73,7 @@ bool decodeLiterals(const LzfseBlockHeader& h, std::span<const std::uint8_t> str
 }  // namespace
 
 bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> payload,
-                      DecodeOutput& out, std::uint32_t& previousDistance) {
+                      DecodeOutput& out) {
   DecoderScratch& s = decoderScratch();
   if (!buildLiteralDecoder(h.literalFrequencies(), s.literalTable) ||
       !buildValueDecoder(h.lFrequencies(), kLRanges, s.lTable) ||
@@ -98,6 +98,7 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
   const std::size_t blockEnd = out.size + h.rawBytes;
   const std::uint8_t* literal = s.literals.data();
   std::uint32_t literalsLeft = h.literalCount;
+  std::uint32_t previousDistance = 0;
   const std::uint32_t matchCount = h.matchCount;
   // One triple takes at most 14 + 17 + 23 = 54 bits, so one refill serves it.
   for (std::uint32_t i = 0; i < matchCount; ++i) {
@@ -121,10 +122,8 @@ bool decodeLzfseBlock(const LzfseBlockHeader& h, std::span<const std::uint8_t> p
     out.size += l;
     literal += l;
     literalsLeft -= l;
-    if (m > 0) {
-      if (d == 0 || d > out.size) return false;
-      appendMatch(out, d, m);
-    }
+    if (d == 0 || d > out.size) return false;
+    if (m > 0) appendMatch(out, d, m);
   }
   return !in.overran() && out.size == blockEnd;
 }

@@ -60,15 +60,15 @@ void LzfseBlockEncoder::add(const std::uint8_t* literals, std::size_t literalCou
     const auto m = l < literalCount
                        ? 0
                        : static_cast<std::uint32_t>(std::min(matchLength, std::size_t{kMaxMValue}));
-    pushTriple(at, l, m, m > 0 ? distance : emptyMatchDistance);
+    addTriple(at, l, m, m > 0 ? distance : emptyMatchDistance);
     at += l + m;
     literalCount -= l;
     matchLength -= m;
   }
 }
 
-void LzfseBlockEncoder::pushTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m,
-                                   std::uint32_t d) {
+void LzfseBlockEncoder::addTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m,
+                                  std::uint32_t d) {
   if (rawBytes_ == 0) blockSource_ = bytes;
   std::memcpy(s_.literals.data() + literalCount_, bytes, l);
   literalCount_ += l;
@@ -124,10 +124,7 @@ void LzfseBlockEncoder::writeLzfseBlock() {
   buildEncoder({mFreq, kMSymbols}, kMStates, s_.mEncoder);
   buildEncoder({dFreq, kDSymbols}, kDStates, s_.dEncoder);
 
-  // Each stream opens with 8 zero bytes, so that a reader refilling a whole word at a time
-  // never needs a byte before the stream.
-  std::fill_n(s_.literalStream.begin(), 8, 0);
-  ForwardBitWriter literals(s_.literalStream.data() + 8);
+  ForwardBitWriter literals(s_.literalStream.data());
   std::array<std::uint32_t, 4> literalState{};
   const FseEncoderEntry* literalTable = s_.literalEncoder.data();
   for (std::uint32_t i = literalCount; i > 0; i -= 4) {
@@ -138,9 +135,12 @@ void LzfseBlockEncoder::writeLzfseBlock() {
     literals.flush();
   }
   h.literalBits = literals.finish();
-  h.literalPayloadBytes = static_cast<std::uint32_t>(8 + literals.size());
+  h.literalPayloadBytes = static_cast<std::uint32_t>(literals.size());
   for (int i = 0; i < 4; ++i) h.literalStates[i] = static_cast<std::uint16_t>(literalState[i]);
 
+  // The L/M/D stream opens with 8 zero bytes, as in every stream of the reference encoder:
+  // a decoder that refills a whole word at a time may count on them. The reference's literal
+  // streams go without, so decoders must cope with that there.
   std::fill_n(s_.lmdStream.begin(), 8, 0);
   ForwardBitWriter lmd(s_.lmdStream.data() + 8);
   std::uint32_t lState = 0;

@@ -17,9 +17,9 @@ struct BlockScratch {
   std::array<std::uint16_t, kMatchesPerBlock> l;
   std::array<std::uint16_t, kMatchesPerBlock> m;
   std::array<std::uint32_t, kMatchesPerBlock> d;  // 0 where the previous distance repeats
-  // 8 bytes of leading zeros, at most 10 bits a literal or 54 bits a triple, and the 8 bytes a
-  // flush stores past the end.
-  std::array<std::uint8_t, 8 + kLiteralsPerBlock * 10 / 8 + 8> literalStream;
+  // At most 10 bits a literal or 54 bits a triple (after the L/M/D stream's 8 leading zeros),
+  // and the 8 bytes a flush stores past the end.
+  std::array<std::uint8_t, kLiteralsPerBlock * 10 / 8 + 8> literalStream;
   std::array<std::uint8_t, 8 + kMatchesPerBlock * 54 / 8 + 8> lmdStream;
   std::array<FseEncoderEntry, kLiteralSymbols> literalEncoder;
   std::array<FseEncoderEntry, kLSymbols> lEncoder;
@@ -36,12 +36,15 @@ class LzfseBlockEncoder {
   void add(const std::uint8_t* literals, std::size_t literalCount, std::size_t matchLength,
            std::uint32_t distance);
 
-  // Writes the pending block.
+  // One triple exactly as given, for streams our search never writes: l ≤ 315 literals from
+  // bytes, then m ≤ 2359 bytes (the next ones of bytes) from d back, d written as the repeat
+  // code when it equals the block's previous distance. The caller keeps to the block's limits.
+  void addTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m, std::uint32_t d);
+
+  // Writes the pending block; what is added next starts a new one.
   void finish() { flushBlock(); }
 
  private:
-  // bytes: the source of the triple's l literals and m matched bytes, one after the other.
-  void pushTriple(const std::uint8_t* bytes, std::uint32_t l, std::uint32_t m, std::uint32_t d);
   void flushBlock();
   void writeLzfseBlock();
 

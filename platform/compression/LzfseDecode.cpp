@@ -14,7 +14,6 @@ using namespace lzfse;
 
 std::size_t lzfseDecode(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination) {
   DecodeOutput out{destination.data(), destination.size(), 0};
-  std::uint32_t previousDistance = 0;
   std::size_t at = 0;
   const auto fits = [&](std::uint64_t rawBytes) { return rawBytes <= out.capacity - out.size; };
   while (source.size() - at >= 4) {
@@ -50,10 +49,7 @@ std::size_t lzfseDecode(std::span<const std::uint8_t> source, std::span<std::uin
         if (!parsed || !fits(parsed->header.rawBytes)) return 0;
         const LzfseBlockHeader& h = parsed->header;
         const std::size_t payloadBytes = std::size_t{h.literalPayloadBytes} + h.lmdPayloadBytes;
-        if (!decodeLzfseBlock(h, block.subspan(parsed->headerBytes, payloadBytes), out,
-                              previousDistance)) {
-          return 0;
-        }
+        if (!decodeLzfseBlock(h, block.subspan(parsed->headerBytes, payloadBytes), out)) return 0;
         at += parsed->headerBytes + payloadBytes;
         break;
       }

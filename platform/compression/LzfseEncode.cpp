@@ -1,12 +1,11 @@
-// The stream encoder: a greedy match search over a hash of 4-byte sequences, trying the last
-// distance first (runs of equal pixels repeat at 4 bytes), feeding the block encoder.
+// The stream encoder: a lazy match search (a match is put off by a byte when the next
+// position starts a better one) feeding the block encoder.
 #include <algorithm>
-#include <bit>
 #include <memory>
-#include <vector>
 
 #include "platform/compression/Lzfse.h"
 #include "platform/compression/LzfseBlockEncoder.h"
+#include "platform/compression/LzfseMatchFinder.h"
 
 namespace lumatel {
 
@@ -14,13 +13,15 @@ using namespace lzfse;
 
 namespace {
 
-constexpr int kMaxHashBits = 15;
-constexpr std::size_t kMinMatch = 4;
 // Inputs are searched in independent parts of this size, so positions fit 32 bits.
 constexpr std::size_t kSearchPart = std::size_t{1} << 30;
+// A match at least this long is taken without looking at the next position.
+constexpr std::size_t kLazyLength = 32;
+// How far ahead the table slots are fetched: a few positions hide most of the wait.
+constexpr std::size_t kPrefetchAhead = 4;
 
 struct EncoderScratch {
-  std::vector<std::uint32_t> hashTable = std::vector<std::uint32_t>(std::size_t{1} << kMaxHashBits);
+  MatchFinder finder;
   BlockScratch block;
 };
 
@@ -29,69 +30,45 @@ EncoderScratch& encoderScratch() {
   return *scratch;
 }
 
-inline std::uint32_t hash4(std::uint32_t v, int bits) { return (v * 2654435761u) >> (32 - bits); }
-
-// The length of the common prefix of a and b (b before a), up to end.
-inline std::size_t commonLength(const std::uint8_t* a, const std::uint8_t* b,
-                                const std::uint8_t* end) {
-  const std::uint8_t* const start = a;
-  while (end - a >= 8) {
-    const std::uint64_t diff = load64(a) ^ load64(b);
-    if (diff != 0) return static_cast<std::size_t>(a - start) + std::countr_zero(diff) / 8;
-    a += 8;
-    b += 8;
-  }
-  while (a < end && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return static_cast<std::size_t>(a - start);
-}
-
 void searchMatches(const std::uint8_t* src, std::size_t size, LzfseBlockEncoder& blocks,
-                   std::vector<std::uint32_t>& table) {
-  const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)) - 3, 8, kMaxHashBits);
-  std::fill_n(table.begin(), std::size_t{1} << hashBits, 0);
-  std::size_t anchor = 0;
+                   MatchFinder& finder) {
+  std::size_t anchor = 0;  // the first byte not yet given to the block encoder
   if (size >= 16) {
-    const std::size_t searchEnd = size - 8;
+    finder.reset(size);
+    const std::uint8_t* const end = src + size;
+    const std::size_t searchEnd = size - 8;  // every search reads 8 bytes
     std::uint32_t previous = 0;
     std::size_t pos = 0;
     while (pos < searchEnd) {
-      const std::uint32_t v = load32(src + pos);
-      std::uint32_t& slot = table[hash4(v, hashBits)];
-      std::size_t candidate = pos;
-      std::size_t known = kMinMatch;  // bytes known to match
-      const std::uint32_t repeated = previous != 0 ? load32(src + pos - previous) : ~v;
-      if (repeated == v) {
-        candidate = pos - previous;
-      } else if (slot < pos && pos - slot <= kMaxDValue && load32(src + slot) == v) {
-        candidate = slot;
-      } else if (((repeated ^ v) & 0xffffff) == 0) {
-        // Three bytes at the last distance cost little more than its repeat code: pixels
-        // that differ from their neighbour in one channel.
-        candidate = pos - previous;
-        known = 3;
-      }
-      slot = static_cast<std::uint32_t>(pos);
-      if (candidate == pos) {
+      if (pos + kPrefetchAhead < searchEnd) finder.prefetch(src + pos + kPrefetchAhead);
+      FoundMatch match = finder.findAndInsert(src, end, pos, previous);
+      if (match.gain <= 0) {
         // Long literal stretches (noise) are searched more sparsely the longer they get.
         pos += 1 + ((pos - anchor) >> 8);
         continue;
       }
-      std::size_t length =
-          known + commonLength(src + pos + known, src + candidate + known, src + size);
-      while (pos > anchor && candidate > 0 && src[pos - 1] == src[candidate - 1]) {
+      if (match.length < kLazyLength && pos + 1 < searchEnd) {
+        // The later match also pays for the literal it leaves before it.
+        const FoundMatch next = finder.findAndInsert(src, end, pos + 1, previous);
+        if (next.gain > match.gain + kLiteralCost) {
+          match = next;
+          ++pos;
+        }
+      }
+      std::size_t from = match.from;
+      std::size_t length = match.length;
+      while (pos > anchor && from > 0 && src[pos - 1] == src[from - 1]) {
         --pos;
-        --candidate;
+        --from;
         ++length;
       }
-      previous = static_cast<std::uint32_t>(pos - candidate);
+      previous = static_cast<std::uint32_t>(pos - from);
       blocks.add(src + anchor, pos - anchor, length, previous);
       pos += length;
       anchor = pos;
-      if (pos < searchEnd) {
-        table[hash4(load32(src + pos - 2), hashBits)] = static_cast<std::uint32_t>(pos - 2);
+      // The match's last positions, so that the next match can start just before its end.
+      for (const std::size_t back : {std::size_t{2}, std::size_t{1}}) {
+        if (pos - back < searchEnd) finder.insert(src, pos - back);
       }
     }
   }
@@ -106,7 +83,7 @@ std::size_t lzfseEncode(std::span<const std::uint8_t> source, std::span<std::uin
   LzfseBlockEncoder blocks(scratch.block, out);
   for (std::size_t at = 0; at < source.size() && !out.failed(); at += kSearchPart) {
     const std::size_t part = std::min(kSearchPart, source.size() - at);
-    searchMatches(source.data() + at, part, blocks, scratch.hashTable);
+    searchMatches(source.data() + at, part, blocks, scratch.finder);
   }
   blocks.finish();
   std::uint8_t* end = out.reserve(4);

@@ -3,7 +3,9 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/ClipMask.h"
@@ -151,6 +153,28 @@ Qt::PenCapStyle toQt(LineCap cap) {
   return Qt::FlatCap;
 }
 
+// The image inside a border of one pixel that repeats its edge pixels. Qt's bilinear fetch
+// reads one row and one column past the bounds of the texture it draws and weighs them at some
+// sample positions; drawn from this copy with the inside as the source rectangle, those reads
+// land on the border, so nothing outside the image's memory is read and the edge is clamped as
+// the filter means it to be.
+QImage withEdgeMargin(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  QImage padded(w + 2, h + 2, image.format());
+  if (padded.isNull()) return padded;
+  padded.setColorSpace(image.colorSpace());
+  const int bytesPerPixel = image.depth() / 8;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * bytesPerPixel;
+  for (int y = 0; y < h + 2; ++y) {
+    const uchar* from = image.constScanLine(std::clamp(y - 1, 0, h - 1));
+    uchar* to = padded.scanLine(y);
+    std::memcpy(to, from, bytesPerPixel);
+    std::memcpy(to + bytesPerPixel, from, rowBytes);
+    std::memcpy(to + bytesPerPixel + rowBytes, from + rowBytes - bytesPerPixel, bytesPerPixel);
+  }
+  return padded;
+}
+
 bool isAxisAligned(const AffineTransform& m) {
   return std::fabs(m.b) <= 1e-12 * std::fabs(m.a) && std::fabs(m.c) <= 1e-12 * std::fabs(m.d);
 }
@@ -277,6 +301,9 @@ void BitmapContext::drawImage(const Image& image, const RectF& rect) {
       }
     }
   }
+  const QImage padded = withEdgeMargin(source);
+  if (padded.isNull()) return;
+  const QRectF inside(1, 1, source.width(), source.height());
   impl_->draw([&](QImage&, QPainter& surface, const QTransform& toSurface) {
     surface.save();
     surface.setWorldTransform(toQTransform(m) * toSurface);
@@ -284,7 +311,7 @@ void BitmapContext::drawImage(const Image& image, const RectF& rect) {
                           state.interpolation == InterpolationQuality::high);
     surface.setRenderHint(QPainter::Antialiasing, state.antialias);
     surface.setOpacity(unitComponent(state.alpha));
-    surface.drawImage(QPointF(0, 0), source);
+    surface.drawImage(QRectF(0, 0, source.width(), source.height()), padded, inside);
     surface.restore();
     return true;
   });

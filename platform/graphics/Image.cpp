@@ -30,6 +30,23 @@ std::optional<Image> Image::fromRGBA8Premultiplied(const std::uint8_t* data, int
   return imageOverCopy(data, width, height, bytesPerRow, QImage::Format_RGBA8888_Premultiplied, 4);
 }
 
+std::optional<Image> Image::overRGBA8Premultiplied(const std::uint8_t* data, int width, int height,
+                                                   std::size_t bytesPerRow,
+                                                   std::shared_ptr<const void> owner) {
+  if (data == nullptr || width < 1 || height < 1) return std::nullopt;
+  auto* keeper = new std::shared_ptr<const void>(std::move(owner));
+  QImage image(
+      data, width, height, static_cast<qsizetype>(bytesPerRow),
+      QImage::Format_RGBA8888_Premultiplied,
+      [](void* info) { delete static_cast<std::shared_ptr<const void>*>(info); }, keeper);
+  if (image.isNull()) {
+    delete keeper;
+    return std::nullopt;
+  }
+  image.setColorSpace(QColorSpace(QColorSpace::SRgb));
+  return Image(std::make_shared<const Image::Impl>(Image::Impl{std::move(image)}));
+}
+
 std::optional<Image> Image::fromGray8(const std::uint8_t* data, int width, int height,
                                       std::size_t bytesPerRow) {
   return imageOverCopy(data, width, height, bytesPerRow, QImage::Format_Grayscale8, 1);

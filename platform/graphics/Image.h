@@ -19,6 +19,12 @@ class Image {
   // Nothing when a side is below 1 or the pixels cannot be allocated.
   static std::optional<Image> fromRGBA8Premultiplied(const std::uint8_t* data, int width,
                                                      int height, std::size_t bytesPerRow);
+  // An image over premultiplied RGBA8 rows that stay where they are, without a copy: `owner`
+  // keeps them alive, unchanged, for as long as any copy of the handle lives. Nothing when a side
+  // is below 1.
+  static std::optional<Image> overRGBA8Premultiplied(const std::uint8_t* data, int width,
+                                                     int height, std::size_t bytesPerRow,
+                                                     std::shared_ptr<const void> owner);
   // An image over a copy of 8-bit grey rows.
   static std::optional<Image> fromGray8(const std::uint8_t* data, int width, int height,
                                         std::size_t bytesPerRow);

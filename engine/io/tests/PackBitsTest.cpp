@@ -128,6 +128,44 @@ TEST(PackBitsTest, DecoderPadsCutsAndRefusesPacketsPastTheInput) {
   }
 }
 
+// A window of the decoded row is exactly that part of the whole decoding, however the packets
+// fall across its edges; packets after it are never looked at.
+TEST(PackBitsTest, WindowsAreSlicesOfTheWholeDecoding) {
+  SeededRandom random(5);
+  for (int trial = 0; trial < 60; ++trial) {
+    Bytes row;
+    while (row.size() < 400) {
+      const auto value = static_cast<std::uint8_t>(random.next() % 3);
+      row.insert(row.end(), random.next() % 2 ? 1 + random.next() % 200 : 1, value);
+    }
+    Bytes packed = pack(row);
+    if (trial % 3 == 0) packed.resize(packed.size() / 2);  // ends early: zeros follow
+    const auto n = static_cast<std::int64_t>(row.size());
+    Bytes whole;
+    try {
+      whole = unpack(packed, n);
+    } catch (const BEReader::Short&) {
+      continue;  // the cut fell inside a packet
+    }
+    for (std::int64_t skip : {0, 1, 127, 128, 129, 250, 399}) {
+      for (std::int64_t take : {0, 1, 5, 128, 300}) {
+        const std::int64_t clipped = std::min(take, n - skip);
+        Bytes window(static_cast<std::size_t>(clipped), 0xAA);
+        unpackBitsWindow(packed, skip, clipped, window.data());
+        ASSERT_EQ(window, Bytes(whole.begin() + skip, whole.begin() + skip + clipped))
+            << "trial " << trial << ", skip " << skip << ", take " << take;
+      }
+    }
+  }
+  // A packet that runs past the input fails only when the window needs it.
+  const Bytes broken{0xFE, 7, 0x05, 1};
+  Bytes out(3);
+  unpackBitsWindow(broken, 0, 3, out.data());
+  EXPECT_EQ(out, (Bytes{7, 7, 7}));
+  EXPECT_THROW(unpackBitsWindow(broken, 2, 2, out.data()), BEReader::Short);
+  EXPECT_THROW(unpackBitsWindow(broken, -1, 2, out.data()), BEReader::Short);
+}
+
 TEST(PackBitsTest, DecoderSpendsTheBudgetBeforeReserving) {
   // Three bytes claiming a plane of 2^40 bytes are refused before any memory is reserved.
   PlaneBudget budget(1000);

@@ -2,6 +2,7 @@
 // mix every kind of block.
 #include <gtest/gtest.h>
 
+#include "platform/compression/DecodeOutput.h"
 #include "platform/compression/Lzfse.h"
 #include "platform/compression/tests/LzfseStreams.h"
 #include "platform/compression/tests/SampleTiles.h"
@@ -86,6 +87,31 @@ TEST(LzfseDecodeTest, StreamsMixingEveryBlockKindDecode) {
   // Whatever follows the end marker is not read.
   mixed.insert(mixed.end(), {'b', 'v', 'x', '2', 0xff});
   EXPECT_TRUE(decoded(mixed, expected.size()) == expected);
+}
+
+// Every way the match copy can go (each short period, word and 16-byte copies, the last bytes
+// of the capacity) against copying one byte at a time.
+TEST(LzfseDecodeTest, MatchCopiesRepeatFromTheirDistance) {
+  for (std::size_t distance = 1; distance <= 20; ++distance) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      for (const std::size_t spare :
+           {std::size_t{0}, std::size_t{7}, std::size_t{15}, std::size_t{16}, std::size_t{64}}) {
+        const std::size_t written = 24;
+        Bytes expected(written + length);
+        for (std::size_t i = 0; i < written; ++i)
+          expected[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        for (std::size_t i = written; i < expected.size(); ++i)
+          expected[i] = expected[i - distance];
+        Bytes buffer(expected.size() + spare, 0xee);
+        std::copy_n(expected.begin(), written, buffer.begin());
+        DecodeOutput out{buffer.data(), buffer.size(), written};
+        appendMatch(out, distance, length);
+        EXPECT_EQ(out.size, expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()))
+            << "distance " << distance << ", length " << length << ", " << spare << " to spare";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/compression/Lzfse.h"
 #include "platform/compression/tests/LzfseStreams.h"
 #include "platform/compression/tests/SampleTiles.h"
+#include "platform/compression/tests/StreamDamage.h"
 #include "testsupport/TestData.h"
 
 namespace lumatel {
@@ -278,6 +279,107 @@ TEST(LzfseMalformedTest, DamagedStreamsGiveZero) {
   }
 }
 
+// Which of a block's two bit streams an edit is about.
+enum class BitStream { literals, lmd };
+
+// The stream with a bit set above the valid bits of one block's stream's last byte: the first
+// LZFSE block whose last byte has such bits.
+Bytes withPaddingBitSet(const Bytes& stream, BitStream which) {
+  for (const testing::StreamBlock& b : testing::blocksOf(stream)) {
+    if (b.magic != kV2Magic) continue;
+    const auto parsed = readV2Header(std::span(stream).subspan(b.offset, b.size));
+    const LzfseBlockHeader& h = parsed->header;
+    const int bits = which == BitStream::literals ? h.literalBits : h.lmdBits;
+    const std::size_t streamEnd =
+        b.offset + parsed->headerBytes + h.literalPayloadBytes +
+        (which == BitStream::literals ? 0 : std::size_t{h.lmdPayloadBytes});
+    if (bits == 0) continue;
+    Bytes damaged = stream;
+    damaged[streamEnd - 1] |= 0x80;
+    return damaged;
+  }
+  ADD_FAILURE() << "no block with padding bits";
+  return stream;
+}
+
+// A stream of exactly the given triples over source, each (literals, match, distance) in
+// turn, every group of triples a block of its own.
+struct Triple {
+  std::uint32_t literals, match, distance;
+};
+Bytes streamOfTriples(std::span<const std::uint8_t> source,
+                      std::initializer_list<std::vector<Triple>> blocks) {
+  return testing::streamFromTriples(
+      [&](LzfseBlockEncoder& encoder) {
+        const std::uint8_t* at = source.data();
+        for (const std::vector<Triple>& block : blocks) {
+          for (const Triple& t : block) {
+            encoder.addTriple(at, t.literals, t.match, t.distance);
+            at += t.literals + t.match;
+          }
+          encoder.finish();
+        }
+      },
+      4096);
+}
+
+// Streams that break a rule of the format and yet are whole enough that a lenient decoder would
+// turn them into bytes; each beside the same stream without the fault, which decodes.
+TEST(LzfseMalformedTest, StreamsTheFormatForbidsGiveZero) {
+  const Bytes photoTile = testing::sampleTile(testing::SampleTile::photographic);
+  const Bytes photo = encoded(photoTile);
+  // All literals alike: the literal stream needs no bits, so it is empty.
+  const Bytes zeroTile = testing::sampleTile(testing::SampleTile::zero);
+  const Bytes zero = encoded(zeroTile);
+  ASSERT_EQ(readV2Header(zero)->header.literalPayloadBytes, 0u);
+  const auto withLiteralBits = [](const Bytes& stream, int bits) {
+    return testing::rewriteHeaders(stream, [&](const LzfseBlockHeader& h, std::size_t) {
+      LzfseBlockHeader changed = h;
+      changed.literalBits = bits;
+      return testing::v2Header(changed);
+    });
+  };
+  // Runs of one byte, each a literal and a long match at distance 1 (long enough that no block
+  // is stored raw), with four other literals between the runs.
+  const Bytes run(4000, 'a');
+  Bytes twoRuns(run.begin(), run.begin() + 2001);
+  for (const char c : std::string("wxyz")) twoRuns.push_back(static_cast<std::uint8_t>(c));
+  twoRuns.insert(twoRuns.end(), 2000, 'z');
+
+  struct Case {
+    std::string name;
+    Bytes faulty;
+    Bytes sound;  // the same stream without the fault
+    std::span<const std::uint8_t> plain;
+  };
+  const Case cases[] = {
+      {"a padding bit of the literal stream set", withPaddingBitSet(photo, BitStream::literals),
+       photo, photoTile},
+      {"a padding bit of the L/M/D stream set", withPaddingBitSet(photo, BitStream::lmd), photo,
+       photoTile},
+      {"a bit count for an empty literal stream", withLiteralBits(zero, -3), zero, zeroTile},
+      {"the repeat code first in the stream", streamOfTriples(run, {{{1, 2000, 0}}}),
+       streamOfTriples(run, {{{1, 2000, 1}}}), std::span(run).first(2001)},
+      // The first block's last distance would make the second block decode.
+      {"the repeat code first in a later block",
+       streamOfTriples(run, {{{1, 999, 1}}, {{0, 2000, 0}}}),
+       streamOfTriples(run, {{{1, 999, 1}}, {{0, 2000, 1}}}), std::span(run).first(3000)},
+      {"the repeat code first in a block, with an empty match",
+       streamOfTriples(twoRuns, {{{1, 2000, 1}}, {{4, 0, 0}, {0, 2000, 1}}}),
+       streamOfTriples(twoRuns, {{{1, 2000, 1}}, {{4, 0, 4}, {0, 2000, 1}}}), twoRuns},
+      {"an empty match from before the start",
+       streamOfTriples(twoRuns, {{{1, 2000, 1}, {4, 0, 2006}, {0, 2000, 1}}}),
+       streamOfTriples(twoRuns, {{{1, 2000, 1}, {4, 0, 2005}, {0, 2000, 1}}}), twoRuns},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(c.faulty, c.sound) << c.name;
+    EXPECT_EQ(testing::countBlocks(c.faulty, kRawMagic), 0u) << c.name;
+    EXPECT_TRUE(testing::decoded(c.sound, c.plain.size()) == Bytes(c.plain.begin(), c.plain.end()))
+        << c.name;
+    EXPECT_EQ(decodedSize(c.faulty, c.plain.size()), 0u) << c.name;
+  }
+}
+
 TEST(LzfseMalformedTest, UndefinedLzvnOpcodesGiveZero) {
   for (const int op : {0x1e, 0x26, 0x2e, 0x36, 0x3e, 0x70, 0x77, 0x7f, 0xd0, 0xd6, 0xdf}) {
     Bytes payload = {0xe3, 'a', 'b', 'c', static_cast<std::uint8_t>(op), 0, 0, 0x06, 0, 0, 0,
@@ -290,19 +392,50 @@ TEST(LzfseMalformedTest, UndefinedLzvnOpcodesGiveZero) {
   }
 }
 
+// Every single bit the decoder can check, flipped in turn: refused, or a stream of another
+// length, never other bytes of the same length (a tile would open with wrong pixels).
+TEST(LzfseMalformedTest, FlippedCheckedBitsNeverGiveOtherBytesOfTheSameLength) {
+  for (const Sample& s : samples()) {
+    const Bytes plain = testing::decoded(s.stream, s.plainBytes);
+    const auto mask = testing::dataBits(s.stream);
+    ASSERT_TRUE(mask) << s.name;
+    std::size_t flips = 0;
+    for (std::size_t i = 0; i < s.stream.size(); ++i) {
+      for (int bit = 0; bit < 8; ++bit) {
+        if (((*mask)[i] >> bit) & 1) continue;
+        Bytes damaged = s.stream;
+        damaged[i] ^= static_cast<std::uint8_t>(1u << bit);
+        const auto fault = testing::damageFault(damaged, plain, true);
+        EXPECT_FALSE(fault) << s.name << ", byte " << i << " bit " << bit << ": " << *fault;
+        ++flips;
+      }
+    }
+    EXPECT_GT(flips, 32u) << s.name;
+  }
+}
+
 // Bytes changed at random anywhere: the result may be anything from 0 to the capacity, but
-// the decoder stays inside its buffers.
+// the decoder stays inside its buffers, gives the same with room to spare, and keeps to the
+// rule above when only checked bits changed.
 TEST(LzfseMalformedTest, CorruptedStreamsStayInBounds) {
   testing::SampleNoise noise(99);
   for (const Sample& s : samples()) {
     if (s.stream.size() > 100000) continue;
+    const Bytes plain = testing::decoded(s.stream, s.plainBytes);
+    const auto mask = testing::dataBits(s.stream);
+    ASSERT_TRUE(mask) << s.name;
     for (int trial = 0; trial < 300; ++trial) {
       Bytes damaged = s.stream;
+      bool onlyChecked = true;
       const int changes = 1 + static_cast<int>(noise.next() % 4);
       for (int i = 0; i < changes; ++i) {
-        damaged[noise.next() % damaged.size()] = static_cast<std::uint8_t>(noise.next());
+        const std::size_t at = noise.next() % damaged.size();
+        const auto to = static_cast<std::uint8_t>(noise.next());
+        onlyChecked = onlyChecked && ((damaged[at] ^ to) & (*mask)[at]) == 0;
+        damaged[at] = to;
       }
-      EXPECT_LE(decodedSize(damaged, s.plainBytes), s.plainBytes) << s.name;
+      const auto fault = testing::damageFault(damaged, plain, onlyChecked);
+      EXPECT_FALSE(fault) << s.name << ", trial " << trial << ": " << *fault;
     }
   }
 }

@@ -1,5 +1,5 @@
-// The decoder against the reference streams of a conforming encoder, and our encoder's output
-// for the same plain bytes.
+// The decoder against the reference streams of a conforming encoder, and our encoder's streams
+// of the same plain bytes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -49,6 +49,19 @@ TEST(LzfseReferenceTest, DecodesEveryReferenceStreamExactly) {
     std::vector<std::uint8_t> roomy(r.plain.size() + 4096);
     EXPECT_EQ(lzfseDecode(r.stream, roomy), r.plain.size()) << r.name;
     EXPECT_TRUE(std::equal(r.plain.begin(), r.plain.end(), roomy.begin())) << r.name;
+  }
+}
+
+// Our streams of the same plain bytes are at most 1 % larger. The reference writes inputs of
+// under 4 KiB as LZVN, which our encoder does not write; those are left out.
+TEST(LzfseReferenceTest, OurStreamsAreAsTightAsTheReferences) {
+  LUMATEL_REQUIRE_SHARED_DATA(dir, "lzfse");
+  for (const Reference& r : references(dir)) {
+    if (r.firstBlock == "bvxn") continue;
+    std::vector<std::uint8_t> ours(r.plain.size() + 4096);
+    ours.resize(lzfseEncode(r.plain, ours));
+    EXPECT_LE(static_cast<double>(ours.size()), 1.01 * static_cast<double>(r.stream.size()))
+        << r.name << ": " << ours.size() << " bytes, the reference " << r.stream.size();
   }
 }
 

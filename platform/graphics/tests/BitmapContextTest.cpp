@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/graphics/QtInterop.h"
 
 namespace lumatel {
 namespace {
@@ -215,6 +216,57 @@ TEST(BitmapContextTest, HighQualityReductionAveragesEveryPixel) {
     EXPECT_NEAR(target[i * 4], 64, 2) << "pixel " << i;
     EXPECT_EQ(target[i * 4 + 3], 255) << "pixel " << i;
   }
+}
+
+// A red picture over the middle of a green one's memory; drawn squashed nearly flat, no green
+// may reach the drawing, whatever the filter reads near the picture's edges.
+TEST(BitmapContextTest, TransformedDrawsReadOnlyThePicturesOwnPixels) {
+  auto parent = std::make_shared<Pixels>(24 * 24 * 4);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      const bool red = x >= 2 && x < 22 && y >= 2 && y < 22;
+      const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(red ? 200 : 0),
+                                     static_cast<std::uint8_t>(red ? 0 : 255), 0, 255};
+      std::memcpy(&(*parent)[(y * 24 + x) * 4], pixel, 4);
+    }
+  }
+  const auto window =
+      Image::overRGBA8Premultiplied(parent->data() + (2 * 24 + 2) * 4, 20, 20, 96, parent);
+  ASSERT_TRUE(window.has_value());
+  for (const double squash : {-0.0204, 0.0204, -0.05, 0.3}) {
+    Pixels target(3 * 2 * 4, 0);
+    auto context = BitmapContext::create(target.data(), 3, 2, 12, BitmapFormat::rgba8Premultiplied);
+    context->translateBy(0, 2);
+    context->scaleBy(1, -1);
+    // The picture's own placement, undone, then the squashing map from picture to memory.
+    const AffineTransform placement{1, 0, 0, -1, 0, 20};
+    context->concatCTM(placement.concatenating({1, 0, -1.0204, squash, -5, 1}));
+    context->setInterpolationQuality(InterpolationQuality::high);
+    context->drawImage(*window, RectF(0, 0, 20, 20));
+    context.reset();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(target[i * 4 + 1], 0) << squash << " pixel " << i;
+  }
+}
+
+TEST(BitmapContextTest, ImagesOverBorrowedPixelsKeepTheirOwnerAlive) {
+  auto pixels = std::make_shared<const Pixels>(asymmetric());
+  const std::uint8_t* data = pixels->data();
+  auto image = Image::overRGBA8Premultiplied(data, 4, 3, 16, pixels);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(toQImage(*image).constBits(), data);
+  std::weak_ptr<const Pixels> watch = pixels;
+  pixels.reset();
+  EXPECT_FALSE(watch.expired()) << "the image keeps its pixels";
+  const Pixels drawn = [&] {
+    Pixels target(4 * 3 * 4, 0);
+    auto context = BitmapContext::create(target.data(), 4, 3, 16, BitmapFormat::rgba8Premultiplied);
+    context->drawImage(*image, RectF(0, 0, 4, 3));
+    return target;
+  }();
+  EXPECT_EQ(drawn, asymmetric());
+  image.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_FALSE(Image::overRGBA8Premultiplied(data, 0, 3, 16, nullptr).has_value());
 }
 
 TEST(BitmapContextTest, RefusesMemoryThatCannotBackIt) {

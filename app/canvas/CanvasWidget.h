@@ -1,0 +1,259 @@
+// The canvas: the widget in the middle of the main window that shows the current picture and
+// receives every pointer, pen, key, scroll, pinch and file-drop aimed at it.
+//
+// It paints, back to front: the page shadow, the transparency checkerboard, the picture's tiles,
+// the ghost of a layer being moved, the overlay (marching ants, previews, crop dimming,
+// handles), all inside the picture, and the brush ring over everything. The tiles come from a
+// cache of the renderer's tile images (TileCache), refreshed only where the document marked
+// tiles dirty. One transform places the picture in the view from the shown session's zoom and
+// pan, so zooming and panning repaint without rendering anything.
+//
+// Coordinates: a document point is a picture pixel, origin top left, y down; a plane point the
+// same with origin bottom left, y up; a view point a logical pixel of the widget divided by the
+// interface scale it was built at, origin bottom left, y up. Qt's events become view points
+// once, at the boundary (CanvasEventBoundary.h).
+//
+// The model holds the canvas weakly through view(), an adapter that reaches the widget through
+// a QPointer, so the model's reference expires with the widget. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "app/canvas/CanvasDrag.h"
+#include "app/canvas/CanvasEventBoundary.h"
+#include "app/canvas/CanvasEvents.h"
+#include "app/canvas/CheckerBoard.h"
+#include "app/canvas/PageShadow.h"
+#include "app/canvas/TileCache.h"
+#include "app/model/CanvasView.h"
+#include "app/model/DocSession.h"
+#include "app/model/LumatelModel.h"
+#include "engine/core/IRect.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+class QMimeData;
+
+namespace lumatel {
+
+class LumatelDocument;
+struct CanvasWidgetTestAccess;
+
+class CanvasWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Drag = lumatel::Drag;
+  // Composites the listed tiles of the document (the renderer's tileImages by default).
+  using TileRenderer =
+      std::function<std::map<int, Image>(const LumatelDocument&, std::span<const int>)>;
+
+  // One of the shape layers over the picture: its path (document points for the overlay's,
+  // view points for the ring), line width and dash pattern in the same units, and whether it
+  // is hidden.
+  struct ShapeLayer {
+    QPainterPath path;
+    double lineWidth = 1;
+    std::vector<double> dash;
+    bool hidden = false;
+  };
+
+  // The picture of a layer being moved, drawn over the tiles at its frame (document points).
+  struct Ghost {
+    QImage image;
+    IRect frame;
+    bool hidden = true;
+  };
+
+  // The open transform's affine, corners and mesh when a press grabbed it.
+  struct TransformStart {
+    AffineTransform affine;
+    std::vector<PointF> corners;
+    std::vector<PointF> warp;
+  };
+
+  // Built at the interface scale in effect (Kit::scale()); a zoom change rebuilds the canvas.
+  explicit CanvasWidget(QWidget* parent = nullptr);
+  ~CanvasWidget() override;
+
+  // ---- Model, session and tiles ----
+
+  // Held through a QPointer: a model that is gone reads as none.
+  LumatelModel* model() const { return model_; }
+  void setModel(LumatelModel* model);
+  // What the model holds (weakly) as its canvas.
+  std::shared_ptr<CanvasView> view() const { return view_; }
+
+  const DocSessionPtr& session() const { return session_; }
+  // The shown session's document, or none.
+  LumatelDocument* doc() const;
+
+  // Shows the session: its document's grid changes rebuild the tiles from now on, the tiles
+  // are rebuilt and filled at once, the picture is fitted when the session asks for it and the
+  // view is wide enough, and the session's zoom and pan apply.
+  void showSession(const DocSessionPtr& session);
+  // Drops the session and the tiles and hides the picture; a drag in progress stays.
+  void clear();
+  // One empty record per tile of the shown grid, then every tile rendered (nothing without a
+  // session).
+  void rebuildTiles();
+  // Renders exactly the document's dirty tiles and repaints their area once.
+  void flush();
+  // One flush on the main queue, however often this is called before it runs.
+  void scheduleFlush();
+  // A flush, then the overlay.
+  void refresh();
+  // The checkerboard's square from the model's preferences (10 without a model).
+  void updateChecker();
+  void prefsChanged();
+  // A drag is in progress.
+  bool isBusy() const { return !std::holds_alternative<drag::None>(drag_); }
+
+  // The records of the tiles in index order: each tile's frame in the plane and its image.
+  const std::vector<TileRecord>& tileLayers() const { return tiles_.records(); }
+  // The side of a checkerboard square in picture pixels.
+  double checkerSize() const { return checker_.side(); }
+  // The memory the canvas holds for what it draws: tiles, checkerboard and shadow.
+  std::size_t cacheBytes() const;
+  void setTileRenderer(TileRenderer renderer) { renderer_ = std::move(renderer); }
+
+  // ---- View transform, fit and zoom ----
+
+  // Logical pixels per view point.
+  double interfaceScale() const { return scale_; }
+  // The widget's rectangle in view points.
+  RectF viewBounds() const;
+  // From plane points to view points; the identity with no session shown.
+  AffineTransform viewTransform() const;
+  // Repaints the picture where the session's zoom and pan put it, with the tiles' filter for
+  // the zoom, redraws the overlay and announces the view's change to the model.
+  void applyViewTransform();
+  // The document point under a view point, and back; (0, 0) with no session shown.
+  PointF canvasPoint(PointF view) const;
+  PointF viewPoint(PointF document) const;
+  // The shown session's zoom; 1 with none.
+  double zoom() const;
+  // Tiles are magnified without smoothing (a session shown at zoom 2 or more).
+  bool magnifiesNearest() const { return nearest_; }
+  // The whole picture in the view less a margin, centred. Nothing while the view is 10 points
+  // wide or less.
+  void fit();
+  // 100 %, centred.
+  void actualPixels();
+  // The zoom (clamped to 0.01 ... 64), keeping the document point under the anchor (the view's
+  // centre by default) in place. A zoom or anchor that is not finite changes nothing.
+  void setZoom(double zoom, std::optional<PointF> around = std::nullopt);
+  // One preset in or out.
+  void zoomStep(bool in, std::optional<PointF> around = std::nullopt);
+
+  // ---- Overlay ----
+
+  // Rebuilds the overlay's paths from the model and the drag.
+  void updateOverlay();
+  // The tool changed: the polygon's corners go, the overlay is rebuilt and the ring hidden.
+  void toolChanged();
+
+  // ---- Input in view points, as the boundary delivers it ----
+
+  void mouseDown(const PointerEvent& event);
+  void mouseDragged(const PointerEvent& event);
+  void mouseUp(const PointerEvent& event);
+  void mouseMoved(const PointerEvent& event);
+  void mouseExited();
+  // True when the canvas took the key; any other goes on to the window (menu shortcuts).
+  bool keyDown(const KeyEvent& event);
+  void keyUp(const KeyEvent& event);
+  void scrollWheel(const ScrollEvent& event);
+  void magnify(const MagnifyEvent& event);
+  // True when the drop was taken.
+  bool performDragOperation(const std::vector<std::filesystem::path>& files);
+  // The local files of dragged data handed to performDragOperation; false when there are none
+  // or the drop was not taken. The host passes on the drops that reach the start screen.
+  bool dropFiles(const QMimeData& data);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void tabletEvent(QTabletEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  friend struct CanvasWidgetTestAccess;
+  class ModelCanvas;
+
+  // Fits a session that asks for it once the view is wide enough, then places the picture.
+  void layOutView();
+  CanvasEventBoundary::Frame eventFrame() const;
+  // The picture's rectangle and one picture pixel's size, in logical pixels.
+  QRectF pictureRect() const;
+  double pixelScale() const;
+  // The widget's logical pixels that show the picture rectangle, with the neighbours that
+  // smoothing mixes into them.
+  QRect coverOf(const IRect& area) const;
+  // Repaints them.
+  void updatePicture(const IRect& area);
+  void paintGhost(QPainter& painter, const QRectF& picture);
+  void paintOverlay(QPainter& painter, const QRectF& picture);
+  void paintCursorRing(QPainter& painter);
+
+  QPointer<LumatelModel> model_;
+  DocSessionPtr session_;
+  std::shared_ptr<CanvasView> view_;
+  double scale_ = 1;
+  TileRenderer renderer_;
+
+  // The layers: the picture plane (hidden once cleared), its shadow, checkerboard, tiles and
+  // ghost, the overlay's shape layers and the ring.
+  bool planeHidden_ = false;
+  PageShadow shadow_;
+  CheckerBoard checker_;
+  TileCache tiles_;
+  bool nearest_ = false;
+  Ghost ghost_;
+  ShapeLayer dim_;
+  ShapeLayer antsWhite_;
+  ShapeLayer antsBlack_;
+  ShapeLayer preview_;
+  ShapeLayer handles_;
+  ShapeLayer cursorRing_;
+
+  // What the pointer does, in document points unless named otherwise.
+  Drag drag_;
+  PointF dragStart_;
+  PointF dragStartView_;  // view points
+  PointF dragNow_;
+  std::vector<PointF> lassoPoints_;
+  std::vector<PointF> polyPoints_;
+  std::vector<PointF> quickPoints_;
+  PointF panStart_;  // view points
+  bool spaceDown_ = false;
+  std::optional<TransformStart> transformStart_;
+  std::optional<RectF> cropStart_;
+  bool flushScheduled_ = false;
+  // The last pen press, for the pen's double clicks.
+  std::optional<CanvasEventBoundary::PenPress> penPress_;
+};
+
+}  // namespace lumatel

@@ -1,0 +1,21 @@
+#include "app/selftest/CheckText.h"
+
+#include "app/kit/PrintfNumber.h"
+
+namespace lumatel::LumatelSelfTest {
+
+std::string pixelText(const RGBA8& pixel) {
+  std::string text = "(";
+  for (std::size_t c = 0; c < 4; ++c) {
+    if (c > 0) text += ", ";
+    text += std::to_string(pixel[c]);
+  }
+  text += ")";
+  return text;
+}
+
+std::string number(const char* format, double value) {
+  return printfNumber(format, value).toStdString();
+}
+
+}  // namespace lumatel::LumatelSelfTest
