@@ -12,14 +12,10 @@
 // the file's size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,25 +85,6 @@ const LumatelDocument& layeredPhotoDocument() {
     return made;
   }();
   return *document;
-}
-
-std::int64_t statusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field));
-  }
-  return 0;
-}
-
-// The peak resident memory a call adds, in megabytes: freed heap memory is handed back and
-// the kernel's high-water mark reset before it.
-double peakMegabytes(const std::function<void()>& call) {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const std::int64_t before = statusKilobytes("VmRSS:");
-  call();
-  return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
 class DiscardingSink final : public ByteSink {
@@ -366,7 +343,7 @@ void BM_PsdWritePeakMemory(benchmark::State& state) {
   double peak = 0;
   std::size_t fileBytes = 0;
   for (auto _ : state) {
-    peak = peakMegabytes([&] {
+    peak = bench::peakMegabytes([&] {
       DiscardingSink sink;
       LumatelPSD::write(document, sink);
       fileBytes = sink.count;

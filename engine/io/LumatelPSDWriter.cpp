@@ -13,8 +13,8 @@
 namespace lumatel::LumatelPSD {
 namespace {
 
-using PSDFile::LayerChannel;
-using PSDFile::LayerRecord;
+using PSDFile::ChannelData;
+using PSDFile::RecordData;
 
 constexpr std::string_view kDividerName = "</Layer group>";
 constexpr std::uint8_t kHiddenFlag = 0x02;
@@ -46,8 +46,8 @@ std::vector<std::uint8_t> fillOpacityBlock(double fillOpacity) {
 }
 
 // The standard fields a layer or a group's record takes from the layer.
-LayerRecord recordOf(const LumatelLayer& layer) {
-  LayerRecord record;
+RecordData recordOf(const LumatelLayer& layer) {
+  RecordData record;
   record.blendKey = std::string(psdKey(layer.blendMode));
   record.opacity = unitToByte(layer.opacity);
   record.clipping = layer.isClipping ? 1 : 0;
@@ -78,7 +78,7 @@ class RecordBuilder {
     if (packer_.queuedBytes() >= kBatchBytes) pack();
   }
 
-  std::vector<LayerRecord> finish() {
+  std::vector<RecordData> finish() {
     pack();
     return std::move(records_);
   }
@@ -91,7 +91,7 @@ class RecordBuilder {
   };
 
   void addLayer(const LumatelLayer& layer) {
-    LayerRecord record = recordOf(layer);
+    RecordData record = recordOf(layer);
     const RenderCache::Raster raster =
         LumatelRenderer::contentRaster(layer, grid_, document_.cache());
     const std::optional<IRect> bounds = raster ? raster->contentBounds() : std::nullopt;
@@ -118,7 +118,7 @@ class RecordBuilder {
   }
 
   void addGroup(const LumatelLayer& group) {
-    LayerRecord record = recordOf(group);
+    RecordData record = recordOf(group);
     record.channels = emptyChannels({-1, 0, 1, 2});
     addMask(group, record);
     append(record.blocks,
@@ -128,7 +128,7 @@ class RecordBuilder {
   }
 
   void addDivider() {
-    LayerRecord record;
+    RecordData record;
     record.channels = emptyChannels({-1, 0, 1, 2});
     record.name = std::string(kDividerName);
     record.blocks = sectionBlock(kDivider, std::nullopt);
@@ -136,7 +136,7 @@ class RecordBuilder {
   }
 
   // Channel -2 over the whole canvas, after the others.
-  void addMask(const LumatelLayer& layer, LayerRecord& record) {
+  void addMask(const LumatelLayer& layer, RecordData& record) {
     if (!layer.mask) return;
     record.channels.push_back({-2, std::nullopt});
     const std::size_t plane = packer_.add(grid_.width(), grid_.height(), 1,
@@ -147,7 +147,7 @@ class RecordBuilder {
   void pack() {
     std::vector<PSDFile::PackedPlane> planes = packer_.run();
     for (auto& [plane, target] : targets_) {
-      LayerChannel& channel = records_[target.record].channels[target.channel];
+      ChannelData& channel = records_[target.record].channels[target.channel];
       channel.packed = std::move(planes[plane]);
       channelBytes_ += channel.size() - 2;
     }
@@ -160,7 +160,7 @@ class RecordBuilder {
 
   const LumatelDocument& document_;
   const TileGrid& grid_;
-  std::vector<LayerRecord> records_;
+  std::vector<RecordData> records_;
   PSDFile::PlanePacker packer_;
   std::vector<std::pair<std::size_t, Target>> targets_;
   // The rasters the queued planes read, kept until they are packed.
@@ -182,8 +182,8 @@ void walk(std::span<const LumatelLayer> layers, std::vector<Rec>& records) {
   }
 }
 
-std::vector<LayerChannel> emptyChannels(std::initializer_list<std::int16_t> ids) {
-  std::vector<LayerChannel> channels;
+std::vector<ChannelData> emptyChannels(std::initializer_list<std::int16_t> ids) {
+  std::vector<ChannelData> channels;
   channels.reserve(ids.size());
   for (std::int16_t id : ids) channels.push_back({id, std::nullopt});
   return channels;

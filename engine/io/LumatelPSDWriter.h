@@ -38,7 +38,7 @@ struct Rec {
 void walk(std::span<const LumatelLayer> layers, std::vector<Rec>& records);
 
 // Each id with an empty channel (raw compression, no pixel bytes).
-std::vector<PSDFile::LayerChannel> emptyChannels(std::initializer_list<std::int16_t> ids);
+std::vector<PSDFile::ChannelData> emptyChannels(std::initializer_list<std::int16_t> ids);
 
 // The data of one channel packed with PackBits, as the file stores it: 00 01, the packed byte
 // count of every row (top row first), then the packed rows. The writer packs the same bytes

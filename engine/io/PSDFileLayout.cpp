@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/io/ExportError.h"
+#include "engine/io/PSDParser.h"
 #include "engine/io/PSDPlaneRows.h"
 #include "engine/io/TextEncoding.h"
 
@@ -58,7 +59,7 @@ class GatheringSink {
 };
 
 // The record's fields up to its channel data, with every length checked.
-std::vector<std::uint8_t> recordBytes(const LayerRecord& record, std::int64_t width,
+std::vector<std::uint8_t> recordBytes(const RecordData& record, std::int64_t width,
                                       std::int64_t height) {
   BEWriter extra;
   if (record.maskFlags) {
@@ -84,7 +85,7 @@ std::vector<std::uint8_t> recordBytes(const LayerRecord& record, std::int64_t wi
   out.u32(edgeField(record.bottom));
   out.u32(edgeField(record.right));
   out.u16(static_cast<std::uint16_t>(record.channels.size()));
-  for (const LayerChannel& channel : record.channels) {
+  for (const ChannelData& channel : record.channels) {
     out.u16(static_cast<std::uint16_t>(channel.id));
     out.u32(lengthField(channel.size()));
   }
@@ -99,7 +100,7 @@ std::vector<std::uint8_t> recordBytes(const LayerRecord& record, std::int64_t wi
   return std::move(out).data();
 }
 
-void writeChannel(GatheringSink& out, const LayerChannel& channel) {
+void writeChannel(GatheringSink& out, const ChannelData& channel) {
   out.small().u16(channel.packed ? 1 : 0);
   if (!channel.packed) return;
   out.write(channel.packed->counts);
@@ -139,7 +140,7 @@ void writeHeader(BEWriter& out, std::int64_t width, std::int64_t height, double 
 }
 
 void checkLayeredLimits(std::int64_t width, std::int64_t height, std::size_t records) {
-  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) refuse();
+  if (width < 1 || width > kMaxCanvasSide || height < 1 || height > kMaxCanvasSide) refuse();
   if (records > kMaxRecords) refuse();
 }
 
@@ -196,16 +197,16 @@ MergedPlanes packMerged(const RGBABuffer& composite) {
 }
 
 void writeLayered(ByteSink& sink, std::int64_t width, std::int64_t height, double dpi,
-                  std::vector<LayerRecord> records, const std::function<MergedPlanes()>& merged) {
+                  std::vector<RecordData> records, const std::function<MergedPlanes()>& merged) {
   checkLayeredLimits(width, height, records.size());
   std::vector<std::vector<std::uint8_t>> heads;
   heads.reserve(records.size());
   std::uint64_t headBytes = 0;
   std::uint64_t channelBytes = 0;
-  for (const LayerRecord& record : records) {
+  for (const RecordData& record : records) {
     heads.push_back(recordBytes(record, width, height));
     headBytes += heads.back().size();
-    for (const LayerChannel& channel : record.channels) channelBytes += channel.size();
+    for (const ChannelData& channel : record.channels) channelBytes += channel.size();
   }
   const bool layered = !records.empty();
   const SectionLengths lengths =
@@ -219,8 +220,8 @@ void writeLayered(ByteSink& sink, std::int64_t width, std::int64_t height, doubl
     out.small().u16(static_cast<std::uint16_t>(-static_cast<std::int16_t>(records.size())));
     for (const auto& head : heads) out.write(head);
     heads.clear();
-    for (LayerRecord& record : records) {
-      for (LayerChannel& channel : record.channels) {
+    for (RecordData& record : records) {
+      for (ChannelData& channel : record.channels) {
         writeChannel(out, channel);
         channel.packed.reset();
       }

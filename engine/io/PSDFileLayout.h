@@ -21,9 +21,7 @@
 
 namespace lumatel::PSDFile {
 
-// The canvas side every PSD reader of this version accepts, and the most layer records its
-// signed 16-bit count holds.
-inline constexpr std::int64_t kMaxSide = 30'000;
+// The most layer records the signed 16-bit count holds.
 inline constexpr std::size_t kMaxRecords = 32'767;
 
 // The display name carried by ExportError::cannotEncode when a document does not fit the format.
@@ -37,13 +35,13 @@ std::uint32_t resolutionField(double dpi);
 // colour mode data, and one resolution resource (horizontal and vertical, pixels per inch).
 void writeHeader(BEWriter& out, std::int64_t width, std::int64_t height, double dpi);
 
-// Throws ExportError::cannotEncode("PSD") for a canvas side outside 1...30,000 or more than
-// 32,767 records. Writers call it before any encoding work.
+// Throws ExportError::cannotEncode("PSD") for a canvas side outside what the PSD readers open
+// (1...30,000) or more than 32,767 records. Writers call it before any encoding work.
 void checkLayeredLimits(std::int64_t width, std::int64_t height, std::size_t records);
 
 // One channel of a layer record. Without packed rows it is empty: raw compression and no
 // pixel bytes, 2 bytes in all.
-struct LayerChannel {
+struct ChannelData {
   std::int16_t id = 0;  // -1 transparency, 0 red, 1 green, 2 blue, -2 layer mask
   std::optional<PackedPlane> packed;
 
@@ -51,13 +49,13 @@ struct LayerChannel {
   std::uint64_t size() const { return 2 + (packed ? packed->size() : 0); }
 };
 
-struct LayerRecord {
+struct RecordData {
   // The rectangle the channels cover (bottom and right exclusive); (0, 0, 0, 0) when empty.
   std::int64_t top = 0;
   std::int64_t left = 0;
   std::int64_t bottom = 0;
   std::int64_t right = 0;
-  std::vector<LayerChannel> channels;
+  std::vector<ChannelData> channels;
   std::string blendKey = "norm";
   std::uint8_t opacity = 255;
   std::uint8_t clipping = 0;
@@ -104,6 +102,6 @@ MergedPlanes packMerged(const RGBABuffer& composite);
 // before anything reaches the sink, when the document does not fit the format; what the sink
 // throws passes through.
 void writeLayered(ByteSink& sink, std::int64_t width, std::int64_t height, double dpi,
-                  std::vector<LayerRecord> records, const std::function<MergedPlanes()>& merged);
+                  std::vector<RecordData> records, const std::function<MergedPlanes()>& merged);
 
 }  // namespace lumatel::PSDFile
