@@ -14,6 +14,10 @@ std::string pixelText(const RGBA8& pixel) {
   return text;
 }
 
+std::string boundsText(const std::optional<IRect>& rect) {
+  return rect ? rect->description() : std::string("nil");
+}
+
 std::string number(const char* format, double value) {
   return printfNumber(format, value).toStdString();
 }

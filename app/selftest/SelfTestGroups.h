@@ -24,6 +24,13 @@ void adjustments(STest& t);
 void compositing(STest& t);
 void magicWand(STest& t);
 void brushes(STest& t);
+void retouch(STest& t);
+void smartFill(STest& t);
+void filters(STest& t);
+void transforms(STest& t);
+void textShapes(STest& t);
+void layerOps(STest& t);
+void undoRedo(STest& t);
 void performance(STest& t);
 
 }  // namespace lumatel::LumatelSelfTest
