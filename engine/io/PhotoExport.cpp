@@ -25,14 +25,15 @@ bool fits(const OutputSize& size, PhotoExportFormat format) {
          std::int64_t{size.width} * size.height <= kMaxPixelCount;
 }
 
-// The picture to encode at the canvas size: the composite itself, or laid over the background.
+// The picture to encode at the canvas size: the composite itself, or laid over the background
+// in its own pixels. The image shares the composite's pixels.
 std::optional<Image> canvasPicture(const LumatelDocument& document,
                                    const PhotoExportOptions& options) {
-  const RGBABuffer composite = document.flattened();
-  if (keepsTransparency(options.format)) return composite.makeCGImage();
+  RGBABuffer composite = document.flattened();
+  if (keepsTransparency(options.format)) return ImageExport::sharedImage(std::move(composite));
   // Each component held to 0...1, not a number as 0; the colour's alpha is not used.
   const RGBA& background = options.background;
-  return ImageExport::onBackground(composite,
+  return ImageExport::onBackground(std::move(composite),
                                    OmbrelColor(background.r, background.g, background.b, 1));
 }
 
@@ -44,7 +45,7 @@ std::optional<Image> resampled(const Image& picture, const OutputSize& size) {
     context->setInterpolationQuality(InterpolationQuality::high);
     context->drawImage(picture, RectF(0, 0, size.width, size.height));
   }
-  return out.makeCGImage();
+  return ImageExport::sharedImage(std::move(out));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const kPython = "/usr/bin/python3";
+// Debian's own convert: a wrapper of the same name found first on PATH may change what it reads.
+const char* const kConvert = "/usr/bin/convert";
 
 // What psd-tools reads in a PSD file: run as `python3 report.py FILE OUT_DIR`, it prints one JSON
 // object with the layers in psd-tools' own walk (each layer, then a group's children, bottom first)
@@ -337,7 +339,7 @@ TEST(PsdPeerReadersTest, PsdToolsCompositesTheLayersAsWeDo) {
 }
 
 TEST(PsdPeerReadersTest, ImageMagickReadsTheMergedImage) {
-  if (!succeeds("convert -version")) {
+  if (!succeeds(std::string(kConvert) + " -version")) {
     GTEST_SKIP() << "ImageMagick's convert is not installed (Debian package imagemagick): the "
                     "peer check is skipped";
   }
@@ -346,8 +348,8 @@ TEST(PsdPeerReadersTest, ImageMagickReadsTheMergedImage) {
   const fs::path file = folder.path / "reference.psd";
   const fs::path out = folder.path / "merged.rgba";
   writeFile(file, LumatelPSD::write(*document));
-  ASSERT_TRUE(succeeds("convert " + shellQuoted(file.string() + "[0]") + " -depth 8 " +
-                       shellQuoted("rgba:" + out.string())));
+  ASSERT_TRUE(succeeds(std::string(kConvert) + " " + shellQuoted(file.string() + "[0]") +
+                       " -depth 8 " + shellQuoted("rgba:" + out.string())));
   const Bytes pixels = testing::readFile(out);
   const RGBABuffer flat = document->flattened();
   const PSDFile::ChannelPlanes planes = PSDFile::planes(flat, {0, 0, flat.width(), flat.height()});
