@@ -305,8 +305,9 @@ TEST(PsdPeerReadersTest, PsdToolsReadsTheTreeAndTheMergedImage) {
       << "psd-tools decodes another merged image than ours";
 }
 
-// psd-tools shares our formulas for normal, multiply and screen (and the simple arithmetic
-// modes); its soft light, colour dodge and burn, hue and saturation follow other formulas.
+// Checked for normal, multiply and screen, whose formulas psd-tools shares with us. Of the other
+// modes, its hue and saturation follow formulas of their own (up to 50 levels from ours over
+// the pattern fixture).
 TEST(PsdPeerReadersTest, PsdToolsCompositesTheLayersAsWeDo) {
   REQUIRE_PSD_TOOLS();
   using testing::patternLayer;
