@@ -31,14 +31,9 @@ int activeIndex(std::int64_t stored, std::size_t count) {
 
 std::pair<Manifest, std::int64_t> manifest(std::span<const std::uint8_t> data) {
   try {
-    const TiledContainer::Frame frame = TiledContainer::readFrame(data, magic);
-    return {Manifest::fromJson(TiledContainer::parseManifest(frame.manifest)), frame.blobStart};
+    return TiledContainer::readManifest<Manifest>(data, magic);
   } catch (const TiledContainer::Fault& fault) {
     rethrow(fault);
-  } catch (const JsonDecodeError&) {
-    throw OmbrelFileError::damaged("manifest");
-  } catch (const Json::exception&) {
-    throw OmbrelFileError::damaged("manifest");
   }
 }
 

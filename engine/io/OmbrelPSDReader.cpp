@@ -51,6 +51,8 @@ std::shared_ptr<OmbrelDocument> read(std::vector<std::uint8_t> data, PlaneBudget
   for (std::size_t i = 0; i < file.records.size(); ++i) {
     const LayerRecord& record = file.records[i];
     if (record.isSection) continue;
+    // The layer's grid of tiles and the raster its pixels are decoded into.
+    TiledContainer::spendTileSet(budget, grid, 0);
     TiledContainer::spendTileSet(budget, grid, 0);
     layers.push_back(layerOf(record, grid, layers.size()));
     rasters.emplace_back(grid);

@@ -24,10 +24,7 @@ using namespace testing;
 Bytes pngOf(int width, int height, double dpi) {
   RGBABuffer buffer(width, height);
   buffer.fill(OmbrelColor(0.2, 0.4, 0.6, 1));
-  ImageProperties properties;
-  properties.dpiWidth = dpi;
-  properties.dpiHeight = dpi;
-  return *ImageExport::encode(*buffer.makeCGImage(), imageio::kPngType, properties);
+  return testing::pngOf(buffer, dpi);
 }
 
 std::vector<std::string> topLevelNames(const LumatelDocument& document) {

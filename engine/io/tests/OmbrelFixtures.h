@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/IRect.h"
 #include "engine/core/RGBA8.h"
 #include "engine/core/RGBABuffer.h"
+#include "engine/io/ImageExport.h"
 #include "engine/paint/OmbrelDocument.h"
 
 namespace lumatel::testing {
@@ -70,17 +72,30 @@ inline std::shared_ptr<OmbrelDocument> sampleDocument() {
   return std::make_shared<OmbrelDocument>(600, 300, 300, std::move(layers), 1);
 }
 
-// Every pixel of the two layers differs by at most `tolerance` in each byte.
-inline void expectSamePixels(const Layer& expected, const Layer& actual, int tolerance = 0) {
-  ASSERT_EQ(expected.grid().width(), actual.grid().width());
-  ASSERT_EQ(expected.grid().height(), actual.grid().height());
-  const RGBABuffer a = expected.toBuffer();
-  const RGBABuffer b = actual.toBuffer();
+// The largest difference of one byte between two buffers of the same size.
+inline int largestDifference(const RGBABuffer& a, const RGBABuffer& b) {
+  EXPECT_EQ(a.width(), b.width());
+  EXPECT_EQ(a.height(), b.height());
+  if (a.byteCount() != b.byteCount()) return 256;
   int worst = 0;
   for (std::size_t k = 0; k < a.byteCount(); ++k) {
     worst = std::max(worst, std::abs(int{a.data()[k]} - int{b.data()[k]}));
   }
-  EXPECT_LE(worst, tolerance) << "layer " << expected.name;
+  return worst;
+}
+
+// Every pixel of the two layers differs by at most `tolerance` in each byte.
+inline void expectSamePixels(const Layer& expected, const Layer& actual, int tolerance = 0) {
+  EXPECT_LE(largestDifference(expected.toBuffer(), actual.toBuffer()), tolerance)
+      << "layer " << expected.name;
+}
+
+// The buffer as a PNG recording the resolution, when one is given.
+inline std::vector<std::uint8_t> pngOf(const RGBABuffer& buffer, std::optional<double> dpi) {
+  ImageProperties properties;
+  properties.dpiWidth = dpi;
+  properties.dpiHeight = dpi;
+  return *ImageExport::encode(*buffer.makeCGImage(), imageio::kPngType, properties);
 }
 
 }  // namespace lumatel::testing

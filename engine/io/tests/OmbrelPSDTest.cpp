@@ -147,13 +147,7 @@ TEST(OmbrelPSD, FlatFileReadsAsOneBackground) {
   ASSERT_EQ(back->layers().size(), 1u);
   EXPECT_EQ(back->layers()[0]->name, "Background");
   EXPECT_EQ(back->activeIndex(), 0);
-  const RGBABuffer flat = original->flattened();
-  const RGBABuffer read = back->layers()[0]->toBuffer();
-  int worst = 0;
-  for (std::size_t k = 0; k < flat.byteCount(); ++k) {
-    worst = std::max(worst, std::abs(int{flat.data()[k]} - int{read.data()[k]}));
-  }
-  EXPECT_LE(worst, 1);
+  EXPECT_LE(largestDifference(original->flattened(), back->layers()[0]->toBuffer()), 1);
 
   // Three channels: opaque.
   File three;

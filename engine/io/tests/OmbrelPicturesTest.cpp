@@ -104,13 +104,6 @@ TEST(OmbrelPictures, PsdExportsAreThePsdWritersBytes) {
   }
 }
 
-Bytes pngOf(const RGBABuffer& buffer, std::optional<double> dpi) {
-  ImageProperties properties;
-  properties.dpiWidth = dpi;
-  properties.dpiHeight = dpi;
-  return *ImageExport::encode(*buffer.makeCGImage(), imageio::kPngType, properties);
-}
-
 // A PSD file of one 4 x 4 layer whose channels are ZIP-compressed, and a grey merged picture.
 Bytes psdWithZipLayers() {
   psdfixture::File file;
