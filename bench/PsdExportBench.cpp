@@ -1,5 +1,6 @@
-// Writing the ten-layer 6000 x 4000 document as a layered PSD file, and exporting it as flat
-// pictures. Beside them, on the same document and the same threads:
+// Writing the shared ten-layer 6000 x 4000 document (bench::layeredPhotoDocument) as a layered
+// PSD file, and exporting it as flat pictures. Beside them, on the same document and the same
+// threads:
 // - the work any PSD writer of these layers must do at least: the planes of every layer's
 //   content (PSDFile::planes), PSDFile::rle of those planes in a plain parallel loop, and the
 //   flattened merged picture with its planes and packing; the layers' pixels are copied out of
@@ -40,53 +41,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The ten layers, bottom first: six photo-like pictures of different noise, two covering their
-// left half, one flat colour, and one photo-like picture under a horizontal gradient mask.
-// 300 dpi; about 1 GB of tiles. (The same document as the native file's benchmark.)
-const LumatelDocument& layeredPhotoDocument() {
-  static const std::unique_ptr<LumatelDocument> document = [] {
-    using bench::kPhotoHeight;
-    using bench::kPhotoWidth;
-    using bench::photoLikePicture;
-    auto made = std::make_unique<LumatelDocument>(kPhotoWidth, kPhotoHeight, 300);
-    const TileGrid grid = made->grid();
-    std::vector<LumatelLayer> layers;
-    for (int k = 1; k <= 6; ++k) {
-      LumatelLayer layer = LumatelLayer::pixelLayer("Photo " + std::to_string(k), grid);
-      layer.pixels->load(
-          photoLikePicture(kPhotoWidth, kPhotoHeight, static_cast<std::uint64_t>(k)));
-      layers.push_back(std::move(layer));
-    }
-    for (int k = 7; k <= 8; ++k) {
-      LumatelLayer layer = LumatelLayer::pixelLayer("Half " + std::to_string(k), grid);
-      const RGBABuffer half =
-          photoLikePicture(kPhotoWidth / 2, kPhotoHeight, static_cast<std::uint64_t>(k));
-      layer.pixels->write(half, IRect{0, 0, half.width(), half.height()});
-      layers.push_back(std::move(layer));
-    }
-    LumatelLayer flat = LumatelLayer::pixelLayer("Flat", grid);
-    flat.pixels->fillAll(RGBA8{180, 140, 90, 255});
-    layers.push_back(std::move(flat));
-    LumatelLayer masked = LumatelLayer::pixelLayer("Masked", grid);
-    masked.pixels->load(photoLikePicture(kPhotoWidth, kPhotoHeight, 10));
-    RGBABuffer ramp(kPhotoWidth, kPhotoHeight);
-    for (int y = 0; y < kPhotoHeight; ++y) {
-      std::uint8_t* row = ramp.row(y);
-      for (int x = 0; x < kPhotoWidth; ++x)
-        row[x * 4 + 3] = static_cast<std::uint8_t>(x * 255 / (kPhotoWidth - 1));
-    }
-    masked.mask = TileSet(grid);
-    masked.mask->load(ramp);
-    layers.push_back(std::move(masked));
-    const Uuid top = layers.back().id;
-    made->setLayers(std::move(layers));
-    made->setActiveID(top);
-    made->resetHistory();
-    return made;
-  }();
-  return *document;
-}
-
 class DiscardingSink final : public ByteSink {
  public:
   void write(std::span<const std::uint8_t> bytes) override { count += bytes.size(); }
@@ -126,7 +80,7 @@ struct Content {
 };
 
 struct Fixture {
-  const LumatelDocument& document = layeredPhotoDocument();
+  const LumatelDocument& document = bench::layeredPhotoDocument();
   std::vector<Content> layers;  // each layer's pixels over their content bounds
   const TileSet* mask = nullptr;
   Bytes file;
@@ -339,7 +293,7 @@ BENCHMARK(BM_RawWriteFsync)
 // run it in a process of its own (--benchmark_filter=BM_PsdWritePeakMemory) for a figure that
 // freed memory of other benchmarks does not hide.
 void BM_PsdWritePeakMemory(benchmark::State& state) {
-  const LumatelDocument& document = layeredPhotoDocument();
+  const LumatelDocument& document = bench::layeredPhotoDocument();
   double peak = 0;
   std::size_t fileBytes = 0;
   for (auto _ : state) {
