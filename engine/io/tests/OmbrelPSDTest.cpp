@@ -240,7 +240,7 @@ TEST(OmbrelPSD, RefusalsAndTheirTexts) {
   std::vector<std::uint8_t> cut = edited([](File&) {});
   // Into the channel data: the merged picture (raw, three planes) is not read when there are
   // layers.
-  cut.resize(cut.size() - (2 + 48) - 4 - 4);
+  cut.erase(cut.end() - (2 + 48) - 4 - 4, cut.end());
   const struct {
     std::string name;
     std::vector<std::uint8_t> bytes;
