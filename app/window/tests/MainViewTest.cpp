@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/canvas/CanvasHost.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/LumatelWell.h"
 #include "app/kit/QaZoom.h"
@@ -120,7 +121,7 @@ TEST_F(MainViewTest, OnlyTheChosenTabsPanelExists) {
 TEST_F(MainViewTest, TheStartScreenShowsOnlyWhileNoPictureIsOpen) {
   open();
   CanvasStack* stack = view().canvasStack();
-  QWidget* host = stack->canvasHost();
+  CanvasHost* host = stack->canvasHost();
   ASSERT_NE(stack->emptyState(), nullptr);
   EXPECT_TRUE(stack->emptyState()->isVisible());
   const QRect screen = frameIn(stack->emptyState(), stack);
