@@ -5,26 +5,90 @@
 
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/KitFonts.h"
+#include "app/kit/KitSymbols.h"
 #include "app/kit/Look.h"
+#include "app/kit/LookText.h"
 #include "app/model/LumatelModel.h"
+#include "app/window/StatusTexts.h"
 
 namespace lumatel {
 
-StatusBar::StatusBar(LumatelModel& model, QWidget* parent)
-    : ModelView(parent),
-      model_(model),
-      status_(new ElidedLabel(QString(), qaFont(11.5, FontWeight::medium), &Look::dim)) {
+StatusBar::StatusBar(LumatelModel& model, QWidget* parent) : ModelView(parent), model_(model) {
   setObjectName("statusBar");
   const double scale = buildScale();
+  const auto pt = [scale](double points) { return Kit::pixels(points, scale); };
+  const QFont rowFont = qaFont(11.5, FontWeight::medium);
+  const QFont figures = kitFont(FontDesign::monospaced, 11, FontWeight::regular);
+
+  tool_ = new SymbolView(std::string(lumatel::toolSymbol(model_.tool())), 13,
+                         Look::current().accent.color());
+  status_ = new ElidedLabel(QString(), rowFont, &Look::dim);
+  cursor_ = new LookText(QString(), figures, &Look::dim);
+  size_ = new LookText(QString(), figures, &Look::dim);
+  zoom_ =
+      new LookText(QString(), kitFont(FontDesign::monospaced, 11, FontWeight::bold), &Look::dim);
+  zoom_->setFixedWidth(pt(46));
+  selection_ = new LookText(QString(), figures, &Look::accent);
+  for (LookText* figure : {cursor_, size_, zoom_, selection_}) {
+    figure->setTextAlignment(Qt::AlignCenter);
+  }
+
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(Kit::pixels(14, scale), Kit::pixels(5, scale), Kit::pixels(14, scale),
-                          Kit::pixels(5, scale));
-  row->setSpacing(Kit::pixels(14, scale));
-  row->addWidget(status_, 1);
-  setFixedHeight(status_->sizeHint().height() + Kit::pixels(10, scale));
+  row->setContentsMargins(pt(14), pt(5), pt(14), pt(5));
+  row->setSpacing(pt(14));
+  row->addWidget(tool_, 0, Qt::AlignVCenter);
+  row->addWidget(status_, 1, Qt::AlignVCenter);
+  group_ = new QWidget;
+  auto* figuresRow = new QHBoxLayout(group_);
+  figuresRow->setContentsMargins(0, 0, 0, 0);
+  figuresRow->setSpacing(pt(14));
+  for (LookText* figure : {cursor_, size_, zoom_, selection_}) {
+    figuresRow->addWidget(figure, 0, Qt::AlignVCenter);
+  }
+  row->addWidget(group_, 0, Qt::AlignVCenter);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setFixedHeight(status_->sizeHint().height() + pt(10));
+
+  bindValue(tool_, [this] { tool_->setName(std::string(lumatel::toolSymbol(model_.tool()))); });
   bindValue(status_, [this] { status_->setText(QString::fromStdString(model_.status())); });
-  watch(&model_, &LumatelModel::statusChanged);
+  bindValue(cursor_,
+            [this] { cursor_->setShownText(QString::fromStdString(model_.cursorInfo())); });
+  bindValue(size_, [this] {
+    if (const auto doc = model_.doc()) {
+      size_->setShownText(sizeText(doc->grid().width(), doc->grid().height(), doc->dpi()));
+    }
+  });
+  bindValue(zoom_, [this] { zoom_->setShownText(zoomText(canvasZoom())); });
+  bindValue(selection_, [this] {
+    const auto doc = model_.doc();
+    if (doc && doc->selection()) {
+      const IRect& bounds = doc->selection()->bounds();
+      selection_->setShownText(selectionText(bounds.w, bounds.h));
+    }
+  });
+  watch(&model_, &LumatelModel::changed);
+  watch(&model_, &LumatelModel::cursorInfoChanged);
+  watch(&model_, &LumatelModel::viewChanged);
   syncNow();
+}
+
+QString StatusBar::structureKey() const {
+  const auto doc = model_.doc();
+  if (!doc) return QStringLiteral("none");
+  return doc->selection() ? QStringLiteral("selection") : QStringLiteral("picture");
+}
+
+void StatusBar::rebuild() {
+  const auto doc = model_.doc();
+  group_->setVisible(doc != nullptr);
+  selection_->setVisible(doc && doc->selection());
+}
+
+double StatusBar::canvasZoom() const {
+  // The canvas shows the current picture at that session's zoom.
+  if (!model_.canvas()) return 1;
+  const DocSessionPtr current = model_.current();
+  return current ? current->zoom : 1;
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {
