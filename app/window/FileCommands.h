@@ -4,6 +4,9 @@
 // (model.openPanel() and model.close(id)).
 #pragma once
 
+#include <vector>
+
+#include "app/model/Panels.h"
 #include "platform/foundation/Uuid.h"
 
 namespace lumatel {
@@ -14,6 +17,9 @@ namespace FileCommands {
 
 // The message of the open panel.
 inline constexpr const char* kOpenMessage = "Open pictures, Photoshop PSDs or Lumatel documents";
+
+// What the open panel offers: pictures, Photoshop documents and our own documents.
+const std::vector<FileType>& openTypes();
 
 // "Open…": asks the model's panels for the files to open, several at once. Opening the chosen
 // files is the model's: until it can, they stay unopened.
