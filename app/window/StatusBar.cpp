@@ -8,6 +8,8 @@
 #include "app/kit/KitSymbols.h"
 #include "app/kit/Look.h"
 #include "app/kit/LookText.h"
+#include "app/kit/QaWindowBackground.h"
+#include "app/kit/QaroKit.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/StatusTexts.h"
 
@@ -27,7 +29,6 @@ StatusBar::StatusBar(LumatelModel& model, QWidget* parent) : ModelView(parent), 
   size_ = new LookText(QString(), figures, &Look::dim);
   zoom_ =
       new LookText(QString(), kitFont(FontDesign::monospaced, 11, FontWeight::bold), &Look::dim);
-  zoom_->setFixedWidth(pt(46));
   selection_ = new LookText(QString(), figures, &Look::accent);
   for (LookText* figure : {cursor_, size_, zoom_, selection_}) {
     figure->setTextAlignment(Qt::AlignCenter);
@@ -47,29 +48,40 @@ StatusBar::StatusBar(LumatelModel& model, QWidget* parent) : ModelView(parent), 
   }
   row->addWidget(group_, 0, Qt::AlignVCenter);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedHeight(status_->sizeHint().height() + pt(10));
 
   bindValue(tool_, [this] { tool_->setName(std::string(lumatel::toolSymbol(model_.tool()))); });
   bindValue(status_, [this] { status_->setText(QString::fromStdString(model_.status())); });
-  bindValue(cursor_,
-            [this] { cursor_->setShownText(QString::fromStdString(model_.cursorInfo())); });
+  bindValue(cursor_, [this] { showFigure(cursor_, QString::fromStdString(model_.cursorInfo())); });
   bindValue(size_, [this] {
     if (const auto doc = model_.doc()) {
-      size_->setShownText(sizeText(doc->grid().width(), doc->grid().height(), doc->dpi()));
+      showFigure(size_, sizeText(doc->grid().width(), doc->grid().height(), doc->dpi()));
     }
   });
-  bindValue(zoom_, [this] { zoom_->setShownText(zoomText(canvasZoom())); });
+  bindValue(zoom_, [this] { showFigure(zoom_, zoomText(canvasZoom())); });
   bindValue(selection_, [this] {
     const auto doc = model_.doc();
     if (doc && doc->selection()) {
       const IRect& bounds = doc->selection()->bounds();
-      selection_->setShownText(selectionText(bounds.w, bounds.h));
+      showFigure(selection_, selectionText(bounds.w, bounds.h));
     }
   });
   watch(&model_, &LumatelModel::changed);
   watch(&model_, &LumatelModel::cursorInfoChanged);
   watch(&model_, &LumatelModel::viewChanged);
   syncNow();
+}
+
+void StatusBar::showFigure(LookText* figure, const QString& text) {
+  if (figure->shownText() == text) return;
+  figure->setShownText(text);
+  // Each figure keeps the size of its text, so a new text of the same width (the pointer's
+  // next position, in the monospaced figures) repaints the figure alone and lays nothing out
+  // again in the window.
+  QSize size = figure->sizeHint();
+  if (figure == zoom_) size.setWidth(Kit::pixels(46, buildScale()));
+  if (figure->minimumSize() != size || figure->maximumSize() != size) figure->setFixedSize(size);
 }
 
 QString StatusBar::structureKey() const {
@@ -95,6 +107,12 @@ void StatusBar::paintEvent(QPaintEvent*) {
   const Look look = Look::current();
   QPainter painter(this);
   const QRectF area(rect());
+  // First what the main view paints behind the bar (the window's background, over the whole
+  // view), so the bar is opaque: a new pointer text repaints the bar's figure alone, not the
+  // views beneath it.
+  const QWidget* under = parentWidget();
+  QaWindowBackground::paint(painter, under ? QRectF(under->rect()).translated(-pos()) : area,
+                            QaroKitHost::theme(), buildScale());
   painter.fillRect(area, (look.deep * 0.9).color());
   const QRectF line(0, 0, area.width(), 1 * buildScale());
   painter.fillRect(line, look.rim().over(line));

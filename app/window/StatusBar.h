@@ -38,6 +38,8 @@ class StatusBar : public ModelView {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Shows `text` in one of the right-hand figures.
+  void showFigure(LookText* figure, const QString& text);
   // The zoom of the picture the canvas shows: 1 without a canvas or a picture.
   double canvasZoom() const;
 

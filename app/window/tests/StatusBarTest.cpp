@@ -137,11 +137,16 @@ TEST_F(StatusBarTest, APointerMoveSyncsTheStatusBarAndNothingElse) {
   model.setCursorInfo("x 12  y 34");
   settle();
   EXPECT_EQ(figures().front(), "x 12  y 34");
+  // A longer text widens its figure: the figures keep their texts' sizes.
+  model.setCursorInfo("x 12345  y 67890");
+  settle();
+  EXPECT_EQ(bar().cursorLabel()->width(), bar().cursorLabel()->sizeHint().width());
+  EXPECT_GT(bar().cursorLabel()->width(), 0);
   for (const auto& [other, counts] : before) {
     SCOPED_TRACE(other->objectName().toStdString());
     const std::pair<int, int> now{other->valueSyncCount(), other->rebuildCount()};
     if (other == &bar()) {
-      EXPECT_EQ(now, std::make_pair(counts.first + 1, counts.second)) << "values only";
+      EXPECT_EQ(now, std::make_pair(counts.first + 2, counts.second)) << "values only";
     } else {
       EXPECT_EQ(now, counts);
     }
