@@ -7,6 +7,7 @@
 #include "app/kit/tests/KitTestSupport.h"
 #include "app/window/ToolPalette.h"
 #include "app/window/tests/WindowTestSupport.h"
+#include "platform/symbols/Symbols.h"
 
 namespace lumatel {
 namespace {
@@ -77,6 +78,7 @@ TEST_F(ToolPaletteTest, EveryToolHasItsSectionCellTooltipAndLightsAlone) {
     EXPECT_EQ(palette().placeOf(c.tool), (ToolPalette::Place{c.section, c.row, c.column}));
     RoundToolButton* button = palette().button(c.tool);
     ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(Symbols::has(toolSymbol(c.tool))) << "drawn, not the placeholder";
     EXPECT_EQ(button->toolTip(),
               QString::fromUtf8(c.label) + QStringLiteral(" \u2014 ") +
                   QString::fromUtf8(toolTip(c.tool).data(), toolTip(c.tool).size()));
