@@ -1,7 +1,9 @@
 #include "app/window/StatusBar.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/KitFonts.h"
@@ -21,6 +23,7 @@ StatusBar::StatusBar(LumatelModel& model, QWidget* parent) : ModelView(parent), 
   const auto pt = [scale](double points) { return Kit::pixels(points, scale); };
   const QFont rowFont = qaFont(11.5, FontWeight::medium);
   const QFont figures = kitFont(FontDesign::monospaced, 11, FontWeight::regular);
+  figuresFixedPitch_ = QFontInfo(figures).fixedPitch();
 
   tool_ = new SymbolView(std::string(lumatel::toolSymbol(model_.tool())), 13,
                          Look::current().accent.color());
@@ -74,11 +77,21 @@ StatusBar::StatusBar(LumatelModel& model, QWidget* parent) : ModelView(parent), 
 }
 
 void StatusBar::showFigure(LookText* figure, const QString& text) {
-  if (figure->shownText() == text) return;
+  const QString was = figure->shownText();
+  if (was == text) return;
   figure->setShownText(text);
   // Each figure keeps the size of its text, so a new text of the same width (the pointer's
-  // next position, in the monospaced figures) repaints the figure alone and lays nothing out
-  // again in the window.
+  // next position) repaints the figure alone and lays nothing out again in the window.
+  const bool sized = figure->minimumSize() == figure->maximumSize() && !was.isEmpty();
+  if (sized && figure == zoom_) return;  // a fixed width, and one line's height
+  // In a fixed-pitch font every ASCII text of one length is as wide as any other: nothing to
+  // measure.
+  const auto ascii = [](const QString& line) {
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x80; });
+  };
+  if (sized && figuresFixedPitch_ && was.size() == text.size() && ascii(was) && ascii(text)) {
+    return;
+  }
   QSize size = figure->sizeHint();
   if (figure == zoom_) size.setWidth(Kit::pixels(46, buildScale()));
   if (figure->minimumSize() != size || figure->maximumSize() != size) figure->setFixedSize(size);
@@ -104,18 +117,31 @@ double StatusBar::canvasZoom() const {
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {
-  const Look look = Look::current();
-  QPainter painter(this);
-  const QRectF area(rect());
-  // First what the main view paints behind the bar (the window's background, over the whole
-  // view), so the bar is opaque: a new pointer text repaints the bar's figure alone, not the
-  // views beneath it.
+  // The bar is opaque: its face starts with what the main view paints behind it (the window's
+  // background, laid over the whole view), so a new pointer text repaints one figure and
+  // nothing beneath the bar. The face is drawn once for each place, size and theme.
   const QWidget* under = parentWidget();
-  QaWindowBackground::paint(painter, under ? QRectF(under->rect()).translated(-pos()) : area,
-                            QaroKitHost::theme(), buildScale());
-  painter.fillRect(area, (look.deep * 0.9).color());
-  const QRectF line(0, 0, area.width(), 1 * buildScale());
-  painter.fillRect(line, look.rim().over(line));
+  const QRect behind = under ? QRect(-pos(), under->size()) : rect();
+  const QaKitTheme theme = QaroKitHost::theme();
+  const qreal ratio = devicePixelRatioF();
+  if (face_.isNull() || face_.deviceIndependentSize() != QSizeF(size()) ||
+      face_.devicePixelRatio() != ratio || faceBehind_ != behind || faceBg_ != theme.bg ||
+      faceAccent_ != theme.accent) {
+    face_ = QPixmap((QSizeF(size()) * ratio).toSize());
+    face_.setDevicePixelRatio(ratio);
+    faceBehind_ = behind;
+    faceBg_ = theme.bg;
+    faceAccent_ = theme.accent;
+    const Look look = Look::current();
+    QPainter painter(&face_);
+    const QRectF area(rect());
+    QaWindowBackground::paint(painter, QRectF(behind), theme, buildScale());
+    painter.fillRect(area, (look.deep * 0.9).color());
+    const QRectF line(0, 0, area.width(), 1 * buildScale());
+    painter.fillRect(line, look.rim().over(line));
+  }
+  QPainter painter(this);
+  painter.drawPixmap(QPointF(0, 0), face_);
 }
 
 }  // namespace lumatel

@@ -7,6 +7,9 @@
 // nothing else: pointer motion syncs this bar alone.
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
+
 #include "app/kit/ModelView.h"
 
 namespace lumatel {
@@ -44,6 +47,12 @@ class StatusBar : public ModelView {
   double canvasZoom() const;
 
   LumatelModel& model_;
+  bool figuresFixedPitch_ = false;
+  // The painted background and the place, window background and theme it was painted for.
+  QPixmap face_;
+  QRect faceBehind_;
+  QColor faceBg_;
+  QColor faceAccent_;
   SymbolView* tool_;
   ElidedLabel* status_;
   QWidget* group_;
