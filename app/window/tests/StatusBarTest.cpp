@@ -7,6 +7,7 @@
 #include "app/kit/KitSymbols.h"
 #include "app/kit/LookText.h"
 #include "app/kit/ModelView.h"
+#include "app/kit/tests/KitTestSupport.h"
 #include "app/window/StatusBar.h"
 #include "app/window/StatusTexts.h"
 #include "app/window/tests/WindowTestSupport.h"
@@ -171,6 +172,17 @@ TEST_F(StatusBarTest, TheSymbolFollowsTheToolAndALongStatusIsCutWithoutWideningT
   model.setStatus("");
   settle();
   EXPECT_TRUE(bar().toolSymbol()->isVisible());
+
+  // The bar's face is painted afresh for a new size: the window made wider shows the same
+  // background at the new right end as at the old one.
+  const int y = bar().height() / 2;
+  const QImage before = lumatel::testing::renderWidget(bar(), bar().size());
+  resizeContent({1800, 940});
+  const QImage wider = lumatel::testing::renderWidget(bar(), bar().size());
+  ASSERT_GT(wider.width(), before.width());
+  EXPECT_LE(kittest::channelDistance(wider.pixel(wider.width() - 3, y),
+                                     before.pixel(before.width() - 3, y)),
+            2);
 }
 
 }  // namespace
