@@ -3,7 +3,9 @@
 // position text; and the marching ants' march, read from renders.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QPainterPath>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -598,6 +600,35 @@ TEST(CanvasAntsTest, TheTimerRunsOnlyWhileAntsShowInAVisibleCanvas) {
   f.canvas->updateOverlay();
   f.canvas->clear();
   EXPECT_FALSE(f.canvas->antsMarching());
+}
+
+// Paints the canvas receives, by their areas.
+struct PaintAreas : QObject {
+  std::vector<QRect> areas;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+    }
+    return false;
+  }
+};
+
+TEST(CanvasAntsTest, EachFrameRepaintsTheAntsBoundsAlone) {
+  AntsFixture f(1);
+  f.canvas->show();
+  QCoreApplication::processEvents();
+  PaintAreas paints;
+  f.canvas->installEventFilter(&paints);
+  QTest::qWait(150);
+  f.canvas->removeEventFilter(&paints);
+  ASSERT_FALSE(paints.areas.empty());
+  // The selection (20, 20, 60, 20) at 100 %, its line and a margin around it.
+  const PointF corner = f.canvas->viewPoint({20, 20});
+  const QRect ants(static_cast<int>(corner.x) - 6,
+                   f.canvas->height() - static_cast<int>(corner.y) - 6, 72, 32);
+  for (const QRect& area : paints.areas)
+    EXPECT_TRUE(ants.contains(area))
+        << area.x() << ", " << area.y() << " " << area.width() << " x " << area.height();
 }
 
 // Ten thousand separate squares: every run shows, and a frame after the first draws from the
