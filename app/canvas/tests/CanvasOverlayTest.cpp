@@ -619,7 +619,8 @@ TEST(CanvasAntsTest, EachFrameRepaintsTheAntsBoundsAlone) {
   QCoreApplication::processEvents();
   PaintAreas paints;
   f.canvas->installEventFilter(&paints);
-  QTest::qWait(150);
+  // A few frames; a busy machine may take longer for them.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.areas.size() >= 3; }, 3000));
   f.canvas->removeEventFilter(&paints);
   ASSERT_FALSE(paints.areas.empty());
   // The selection (20, 20, 60, 20) at 100 %, its line and a margin around it.
