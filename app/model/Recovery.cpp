@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -94,6 +96,9 @@ void removeOrTrash(const std::filesystem::path& path, bool moveToTrash) {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;
   if (moveToTrash) {
+    // The Trash lives in the user's data folder. Qt 6.4, finding no such folder, moves the file
+    // into "files" under the working folder instead, so the folder is made first.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QFile::moveToTrash(QFile::decodeName(path.c_str()));
   } else {
     std::filesystem::remove(path, error);

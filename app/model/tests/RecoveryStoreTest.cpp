@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cmath>
 #include <future>
@@ -138,8 +137,8 @@ TEST_F(RecoveryStoreTest, DiscardBehindQueuedWritesLeavesNoFiles) {
 TEST_F(RecoveryStoreTest, TrashMovesTheCopyAndSidecarToTheTrashAndDropsTheLock) {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   ASSERT_TRUE(data.startsWith(QDir::tempPath())) << "the test run has no data folder of its own";
-  // The user's data folder exists on a real system; the Trash is made inside it.
-  ASSERT_TRUE(QDir().mkpath(data));
+  // Without a data folder the Trash is made with it (the run's folder is its own to remove).
+  QDir(data).removeRecursively();
   Recovery::write(*tree.session, true, kNow);
   Recovery::discard(tree.session->id(), true);
   EXPECT_TRUE(folder.names().empty());
