@@ -105,13 +105,8 @@ void BM_AutosaveWriteMainThread(benchmark::State& state) {
   QueueGate gate;
   gate.close();
   for (auto _ : state) Recovery::write(*f.session, false);
-  // The discard drops every write queued here; it waits for the gate, opened a moment later.
-  std::thread opener([&gate] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    gate.open();
-  });
-  Recovery::discard(f.session->id(), false);
-  opener.join();
+  Recovery::discard(f.session->id(), false);  // drops every write queued here
+  gate.open();
   Recovery::queue().sync([] {});
 }
 BENCHMARK(BM_AutosaveWriteMainThread)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -203,14 +198,18 @@ void BM_DiscardWithBigWriteQueued(benchmark::State& state) {
     gate.close();
     Recovery::write(*big.session, false);
     state.ResumeTiming();
-    gate.open();
     Recovery::discard(big.session->id(), false);
+    state.PauseTiming();
+    gate.open();
+    Recovery::queue().sync([] {});
+    state.ResumeTiming();
   }
   Recovery::queue().sync([] {});
 }
 BENCHMARK(BM_DiscardWithBigWriteQueued)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Close or save while the picture's 2 GB write runs: the discard waits for its end.
+// Close or save while the picture's 2 GB write runs: the write stops at its next piece of the
+// file, and the discard waits for that.
 void BM_DiscardWithBigWriteRunning(benchmark::State& state) {
   BigPicture& big = bigPicture();
   for (auto _ : state) {

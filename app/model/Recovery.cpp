@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "app/model/AppFolders.h"
@@ -31,26 +33,74 @@ const std::string& extension() {
   return text;
 }
 
-// Every discard counts up its identifier's generation; a write queued under an older one finds
-// itself overtaken when its turn comes and does nothing.
-struct Generations {
-  std::mutex lock;
-  std::map<Uuid, std::uint64_t> values;
-
+// Which writes still count, and which identifiers have file work under way. Every discard
+// counts up its identifier's generation, so a write queued under an older one finds itself
+// overtaken and does nothing, and a running one stops at its next piece; then the discard
+// waits only until no write of that identifier runs, and works alone on its files.
+class Generations {
+ public:
   std::uint64_t current(const Uuid& id) {
-    std::lock_guard guard(lock);
-    return values[id];
+    std::lock_guard guard(lock_);
+    return values_[id];
   }
-  void advance(const Uuid& id) {
-    std::lock_guard guard(lock);
-    ++values[id];
+  bool isCurrent(const Uuid& id, std::uint64_t generation) { return current(id) == generation; }
+
+  // For a write: false, with nothing held, when it was overtaken; otherwise the identifier's
+  // files are its own until finish().
+  bool startWrite(const Uuid& id, std::uint64_t generation) {
+    std::unique_lock guard(lock_);
+    idle_.wait(guard, [&] { return !busy_.contains(id); });
+    if (values_[id] != generation) return false;
+    busy_.insert(id);
+    return true;
   }
+  // For a discard: every write queued or running is overtaken; returns once none runs, the
+  // identifier's files the caller's own until finish().
+  void startDiscard(const Uuid& id) {
+    std::unique_lock guard(lock_);
+    ++values_[id];
+    idle_.wait(guard, [&] { return !busy_.contains(id); });
+    busy_.insert(id);
+  }
+  void finish(const Uuid& id) {
+    {
+      std::lock_guard guard(lock_);
+      busy_.erase(id);
+    }
+    idle_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable idle_;
+  std::map<Uuid, std::uint64_t> values_;
+  std::set<Uuid> busy_;
 };
 
 Generations& generations() {
   static Generations shared;
   return shared;
 }
+
+// A discard came while the write ran: what was written goes, and nothing is logged.
+struct Overtaken {};
+
+// Passes the encoder's pieces on to the copy's file while the write still counts.
+class CopySink final : public ByteSink {
+ public:
+  CopySink(const std::filesystem::path& target, const Uuid& id, std::uint64_t generation)
+      : file_(target), id_(id), generation_(generation) {}
+  void write(std::span<const std::uint8_t> bytes) override {
+    if (!generations().isCurrent(id_, generation_)) throw Overtaken{};
+    file_.write(bytes);
+  }
+  void commit() { file_.commit(); }
+
+ private:
+  AtomicFileSink file_;
+  Uuid id_;
+  std::uint64_t generation_;
+};
 
 // The whole file, or what went wrong reading it.
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
@@ -114,20 +164,27 @@ struct Job {
   Info info;
 
   void run() {
-    if (generations().current(id) != generation) return;  // discarded while it waited
+    if (!generations().startWrite(id, generation)) return;  // discarded while it waited
     try {
+      const auto stillCounts = [this] {
+        if (!generations().isCurrent(id, generation)) throw Overtaken{};
+      };
       const LumatelDocument::State state{TileGrid(snapshot.width, snapshot.height), snapshot.layers,
                                          snapshot.active, nullptr, snapshot.dpi};
       snapshot.preview = LumatelFile::snapshot(state, true).preview;
-      AtomicFileSink copy(fileURL(id));
+      stillCounts();
+      CopySink copy(fileURL(id), id, generation);
       LumatelFile::encode(snapshot, copy);
+      stillCounts();
       copy.commit();
       const std::string sidecar = info.encoded();
       writeAtomically(infoURL(id), std::span(reinterpret_cast<const std::uint8_t*>(sidecar.data()),
                                              sidecar.size()));
+    } catch (const Overtaken&) {
     } catch (const std::exception& error) {
       systemLog(std::string(kFailureLine) + error.what());
     }
+    generations().finish(id);
   }
 };
 
@@ -186,13 +243,12 @@ void write(DocSession& session, bool synchronously, Date now) {
 }
 
 void discard(const Uuid& id, bool moveToTrash) {
-  generations().advance(id);
-  const std::filesystem::path copy = fileURL(id), sidecar = infoURL(id), lock = lockURL(id);
-  queue().syncAhead([&] {
-    removeOrTrash(copy, moveToTrash);
-    removeOrTrash(sidecar, moveToTrash);
-    releaseLock(id, lock);
-  });
+  if (queue().isCurrent()) throw SerialQueueError(queue().label());
+  generations().startDiscard(id);
+  removeOrTrash(fileURL(id), moveToTrash);
+  removeOrTrash(infoURL(id), moveToTrash);
+  releaseLock(id, lockURL(id));
+  generations().finish(id);
 }
 
 std::vector<Item> pending(const IDs& excluding, Date now) {

@@ -75,9 +75,11 @@ Info infoOf(const DocSession& session, Date now);
 void write(DocSession& session, bool synchronously = false,
            Date now = std::chrono::system_clock::now());
 
-// Removes the copy and then the sidecar (to the Trash when asked), and the lock. Waits only for
-// the write running now: a write of this identifier still waiting on the queue is dropped, so
-// nothing brings the files back afterwards. Errors are ignored. Not from the queue itself.
+// Removes the copy and then the sidecar (to the Trash when asked), and the lock. Writes of this
+// identifier still waiting on the queue are dropped and a running one stops at its next piece;
+// the discard waits for nothing else, so nothing brings the files back afterwards and save and
+// close never wait for other pictures' copies. Errors are ignored. From the queue itself:
+// SerialQueueError.
 void discard(const Uuid& id, bool moveToTrash);
 
 // The copies in the folder, newest first (equal dates in listing order), but those of the

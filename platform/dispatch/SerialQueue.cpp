@@ -37,45 +37,35 @@ SerialQueue::~SerialQueue() {
   if (worker_.joinable()) worker_.join();
 }
 
-void SerialQueue::async(std::function<void()> block) { enqueue(std::move(block), false); }
-
-void SerialQueue::sync(const std::function<void()>& block) { runSync(block, false); }
-
-void SerialQueue::syncAhead(const std::function<void()>& block) { runSync(block, true); }
+void SerialQueue::async(std::function<void()> block) { enqueue(std::move(block)); }
 
 bool SerialQueue::isCurrent() const { return runningQueue == this; }
 
-void SerialQueue::enqueue(std::function<void()> block, bool ahead) {
+void SerialQueue::enqueue(std::function<void()> block) {
   {
     std::lock_guard guard(lock_);
-    if (ahead) {
-      blocks_.push_front(std::move(block));
-    } else {
-      blocks_.push_back(std::move(block));
-    }
+    blocks_.push_back(std::move(block));
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
   }
   wake_.notify_one();
 }
 
-void SerialQueue::runSync(const std::function<void()>& block, bool ahead) {
+void SerialQueue::sync(const std::function<void()>& block) {
   if (isCurrent()) throw SerialQueueError(label_);
   std::mutex doneLock;
   std::condition_variable doneSignal;
   bool done = false;
   std::exception_ptr failure;
-  enqueue(
-      [&] {
-        try {
-          block();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        std::lock_guard guard(doneLock);
-        done = true;
-        doneSignal.notify_one();
-      },
-      ahead);
+  enqueue([&] {
+    try {
+      block();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard guard(doneLock);
+    done = true;
+    doneSignal.notify_one();
+  });
   std::unique_lock wait(doneLock);
   doneSignal.wait(wait, [&] { return done; });
   if (failure) std::rethrow_exception(failure);

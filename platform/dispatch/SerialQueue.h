@@ -37,16 +37,12 @@ class SerialQueue {
   // Queues the block behind every earlier one and waits until it has run; what it throws is
   // thrown here. From a block of this queue: SerialQueueError, and the block is not queued.
   void sync(const std::function<void()>& block);
-  // Like sync, but the block goes before every block still waiting: it runs as soon as the one
-  // running now (if any) has finished.
-  void syncAhead(const std::function<void()>& block);
 
   // True on the queue's own thread, while one of its blocks runs.
   bool isCurrent() const;
 
  private:
-  void enqueue(std::function<void()> block, bool ahead);
-  void runSync(const std::function<void()>& block, bool ahead);
+  void enqueue(std::function<void()> block);
   void work();
 
   std::string label_;

@@ -95,8 +95,7 @@ TEST_F(RecoveryStoreTest, AnEncodingFailureLogsOneLineAndWritesNoSidecar) {
   EXPECT_EQ(tree.session->autosavedChange, tree.document->changeCount());
 }
 
-// A discard overtakes the writes still waiting: they are dropped, and it waits only for the one
-// that runs.
+// A discard drops the picture's writes still waiting and waits for no other picture's work.
 TEST_F(RecoveryStoreTest, DiscardBehindQueuedWritesLeavesNoFiles) {
   DocSessionPtr other = tree.addSession("Other", 64, 64);
   Recovery::write(*other, true, kNow);
@@ -112,12 +111,12 @@ TEST_F(RecoveryStoreTest, DiscardBehindQueuedWritesLeavesNoFiles) {
     tree.model.addLayer();
     Recovery::write(*tree.session, false, kNow);
   }
-  std::thread opener([&] {
-    std::this_thread::sleep_for(milliseconds(30));
-    release.set_value();
-  });
-  Recovery::discard(tree.session->id(), false);
-  opener.join();
+  auto discarded =
+      std::async(std::launch::async, [&] { Recovery::discard(tree.session->id(), false); });
+  const bool waited = discarded.wait_for(seconds(10)) != std::future_status::ready;
+  release.set_value();
+  discarded.wait();
+  EXPECT_FALSE(waited) << "the discard waited for the block in front of the writes";
   Recovery::queue().sync([] {});
   const std::string otherID = other->id().string();
   EXPECT_EQ(folder.names(),

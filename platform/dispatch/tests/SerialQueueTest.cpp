@@ -70,7 +70,7 @@ TEST(SerialQueueTest, SyncWaitsForEarlierBlocksAndHandsBackWhatItsBlockThrows) {
 
 TEST(SerialQueueTest, WaitingForTheQueueFromItsOwnBlockIsRefused) {
   SerialQueue queue("test.self");
-  bool refused = false, ahead = false, current = false;
+  bool refused = false, current = false;
   queue.sync([&] {
     current = queue.isCurrent();
     try {
@@ -78,35 +78,10 @@ TEST(SerialQueueTest, WaitingForTheQueueFromItsOwnBlockIsRefused) {
     } catch (const SerialQueueError&) {
       refused = true;
     }
-    try {
-      queue.syncAhead([] {});
-    } catch (const SerialQueueError&) {
-      ahead = true;
-    }
   });
   EXPECT_TRUE(refused);
-  EXPECT_TRUE(ahead);
   EXPECT_TRUE(current);
   EXPECT_FALSE(queue.isCurrent());
-}
-
-TEST(SerialQueueTest, SyncAheadRunsBeforeTheBlocksStillWaitingButAfterTheRunningOne) {
-  SerialQueue queue("test.ahead");
-  Gate gate;
-  std::vector<std::string> order;
-  gate.block(queue);
-  order.push_back("running");
-  for (int i = 0; i < 3; ++i)
-    queue.async([&, i] { order.push_back("queued " + std::to_string(i)); });
-  std::thread opener([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    gate.released.set_value();
-  });
-  queue.syncAhead([&] { order.push_back("ahead"); });
-  opener.join();
-  queue.sync([] {});
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"running", "ahead", "queued 0", "queued 1", "queued 2"}));
 }
 
 TEST(SerialQueueTest, EndingTheQueueRunsWhatIsQueued) {
