@@ -208,8 +208,10 @@ void BM_DiscardWithBigWriteQueued(benchmark::State& state) {
 }
 BENCHMARK(BM_DiscardWithBigWriteQueued)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Close or save while the picture's 2 GB write runs: the write stops at its next piece of the
-// file, and the discard waits for that.
+// Close or save while the picture's 2 GB write runs, the argument's milliseconds after it
+// started: the write stops at its next step or piece of the file, and the discard waits for
+// that. The tiles are all compressed before the first piece, so a discard during the
+// compression waits for its end.
 void BM_DiscardWithBigWriteRunning(benchmark::State& state) {
   BigPicture& big = bigPicture();
   for (auto _ : state) {
@@ -218,7 +220,7 @@ void BM_DiscardWithBigWriteRunning(benchmark::State& state) {
     Recovery::queue().async([&started] { started.set_value(); });
     Recovery::write(*big.session, false);
     started.get_future().wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
     state.ResumeTiming();
     Recovery::discard(big.session->id(), false);
   }
@@ -226,7 +228,10 @@ void BM_DiscardWithBigWriteRunning(benchmark::State& state) {
 BENCHMARK(BM_DiscardWithBigWriteRunning)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Arg(200)
+    ->Arg(1500)
+    ->Arg(4000);
 
 }  // namespace
 }  // namespace lumatel
