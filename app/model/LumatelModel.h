@@ -341,9 +341,7 @@ class LumatelModel : public QObject {
   // unless the canvas is busy with a drag.
   void autosaveTick(bool force = false);
 
-  // Where the model reads the time: the system clock unless a test installs its own.
-  using Clock = std::function<DocSession::Date()>;
-  void setClock(Clock clock) { clock_ = std::move(clock); }
+  // The time on the model's clock (setClock): the system clock unless a test installs its own.
   DocSession::Date now() const;
 
   // ---- Seams: the canvas, the system panels and the autosave timer ----
@@ -379,7 +377,7 @@ class LumatelModel : public QObject {
   // The reset, then the document's own step "Snapshot: <name>" (nothing for an unknown id) and
   // a full redraw.
   void restoreSnapshot(const Uuid& id);
-  // Where snapshot names read the time; tests install their own.
+  // Where snapshot names and autosave read the time; tests install their own.
   void setClock(LumatelDocument::Clock clock) { clock_ = std::move(clock); }
 
   // ---- Live filter and smooth-skin preview (LumatelModelPreview.cpp) ----
@@ -507,7 +505,6 @@ class LumatelModel : public QObject {
   std::optional<CloneOffset> cloneOffset_;
   std::weak_ptr<CanvasView> canvas_;
   std::unique_ptr<QTimer> autosaveTimer_;
-  Clock clock_;
   std::shared_ptr<Panels> panels_;
 
   // The live operations' own parts.
