@@ -1,0 +1,79 @@
+#include "app/window/LumatelAppDelegate.h"
+
+#include <QTimer>
+#include <algorithm>
+
+#include "app/model/LumatelModel.h"
+#include "app/window/FileCommands.h"
+
+namespace lumatel::LumatelAppDelegate {
+
+void launchFinished() {
+  if (LumatelModel* model = LumatelModel::shared()) model->startAutosave();
+}
+
+bool shouldQuit() {
+  LumatelModel* model = LumatelModel::shared();
+  if (model == nullptr) return true;
+  // Until the model answers this itself (its shouldQuit()), each changed picture is closed
+  // here through the same question, in tab order.
+  const LumatelModel::Sessions open = model->sessions();
+  for (const DocSessionPtr& session : open) {
+    if (!session->isDirty()) continue;
+    model->setCurrentID(session->id());
+    FileCommands::close(*model, session->id());
+    const LumatelModel::Sessions& left = model->sessions();
+    if (std::find(left.begin(), left.end(), session) != left.end()) return false;
+  }
+  return true;
+}
+
+std::vector<std::filesystem::path> launchFiles(const QStringList& arguments,
+                                               const std::filesystem::path& startFolder) {
+  qsizetype end = arguments.size();
+  if (end > 1 && arguments.back() == QStringLiteral("--snapshots")) --end;
+  std::vector<std::filesystem::path> files;
+  bool onlyFiles = false;
+  for (qsizetype i = 1; i < end; ++i) {
+    const QString& argument = arguments[i];
+    if (!onlyFiles && argument == QStringLiteral("--")) {
+      onlyFiles = true;
+      continue;
+    }
+    if (!onlyFiles && argument.startsWith(u'-')) continue;
+    if (argument.isEmpty()) continue;
+    std::filesystem::path file;
+    if (argument.startsWith(QStringLiteral("file:"))) {
+      const QUrl url(argument);
+      if (!url.isLocalFile()) continue;
+      file = std::filesystem::path(url.toLocalFile().toStdString());
+    } else {
+      file = std::filesystem::path(argument.toStdString());
+    }
+    files.push_back(file.is_absolute() ? file : startFolder / file);
+  }
+  return files;
+}
+
+std::vector<std::filesystem::path> localFiles(const QList<QUrl>& urls) {
+  std::vector<std::filesystem::path> files;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
+    files.emplace_back(url.toLocalFile().toStdString());
+  }
+  return files;
+}
+
+void openFiles(std::vector<std::filesystem::path> files) {
+  if (files.empty()) return;
+  QTimer::singleShot(0, [files = std::move(files)] {
+    for (const std::filesystem::path& file : files) {
+      LumatelModel* model = LumatelModel::shared();
+      if (model == nullptr) continue;
+      // Waits for the model's open(file): until it lands the file stays unopened.
+      static_cast<void>(file);
+    }
+  });
+}
+
+}  // namespace lumatel::LumatelAppDelegate
