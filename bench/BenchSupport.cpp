@@ -89,6 +89,47 @@ double peakMegabytes(const std::function<void()>& call) {
   return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
 }
 
+const LumatelDocument& layeredPhotoDocument() {
+  static const std::unique_ptr<LumatelDocument> document = [] {
+    auto made = std::make_unique<LumatelDocument>(kPhotoWidth, kPhotoHeight, 300);
+    const TileGrid grid = made->grid();
+    std::vector<LumatelLayer> layers;
+    for (int k = 1; k <= 6; ++k) {
+      LumatelLayer layer = LumatelLayer::pixelLayer("Photo " + std::to_string(k), grid);
+      layer.pixels->load(
+          photoLikePicture(kPhotoWidth, kPhotoHeight, static_cast<std::uint64_t>(k)));
+      layers.push_back(std::move(layer));
+    }
+    for (int k = 7; k <= 8; ++k) {
+      LumatelLayer layer = LumatelLayer::pixelLayer("Half " + std::to_string(k), grid);
+      const RGBABuffer half =
+          photoLikePicture(kPhotoWidth / 2, kPhotoHeight, static_cast<std::uint64_t>(k));
+      layer.pixels->write(half, IRect{0, 0, half.width(), half.height()});
+      layers.push_back(std::move(layer));
+    }
+    LumatelLayer flat = LumatelLayer::pixelLayer("Flat", grid);
+    flat.pixels->fillAll(RGBA8{180, 140, 90, 255});
+    layers.push_back(std::move(flat));
+    LumatelLayer masked = LumatelLayer::pixelLayer("Masked", grid);
+    masked.pixels->load(photoLikePicture(kPhotoWidth, kPhotoHeight, 10));
+    RGBABuffer ramp(kPhotoWidth, kPhotoHeight);
+    for (int y = 0; y < kPhotoHeight; ++y) {
+      std::uint8_t* row = ramp.row(y);
+      for (int x = 0; x < kPhotoWidth; ++x)
+        row[x * 4 + 3] = static_cast<std::uint8_t>(x * 255 / (kPhotoWidth - 1));
+    }
+    masked.mask = TileSet(grid);
+    masked.mask->load(ramp);
+    layers.push_back(std::move(masked));
+    const Uuid top = layers.back().id;
+    made->setLayers(std::move(layers));
+    made->setActiveID(top);
+    made->resetHistory();
+    return made;
+  }();
+  return *document;
+}
+
 TileSet semiTransparentLayer(const RGBABuffer& photo, int l) {
   const TileGrid grid(photo.width(), photo.height());
   TileSet set(grid);

@@ -11,6 +11,7 @@
 #include "engine/core/RGBABuffer.h"
 #include "engine/core/Tile.h"
 #include "engine/core/TileSet.h"
+#include "engine/document/LumatelDocument.h"
 
 namespace lumatel::bench {
 
@@ -31,6 +32,12 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
 // handed back and the kernel's high-water mark reset before it, so every page it touches counts.
 double peakMegabytes(const std::function<void()>& call);
 
+// The layered document the file benchmarks share (native documents and PSD files): 6000 x 4000
+// pixels, 300 dpi, ten pixel layers bottom first: six photo-like pictures of different noise,
+// two covering only their left half, one flat colour and one photo-like picture under a
+// horizontal gradient mask; the top layer is active and the history holds that state. About 1 GB
+// of tiles, made once; callers must not edit it.
+const LumatelDocument& layeredPhotoDocument();
 // The references of operations that rebuild rasters tile by tile: every tile's bytes copied in
 // parallel into `to` (tiles.size() x kTileBytes bytes already there), or into newly made tiles
 // (`copies` holds one slot per tile) as any rebuilt raster must.

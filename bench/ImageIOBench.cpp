@@ -1,7 +1,8 @@
 // Picture decoding and encoding of a 6000 × 4000 photo-like picture in the four export formats,
 // beside Qt's own reader and writer on the same pixels (no structure checks, colour handling
 // or conversion into the engine's pixel form). HEIC has no second reference: the codec is
-// libheif itself.
+// libheif itself. StructureChecks times what our decoding adds before Qt's reader runs: the
+// walk of the file's structure and the listening to the libraries' messages.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -15,6 +16,9 @@
 #include "bench/BenchSupport.h"
 #include "engine/io/ImageExport.h"
 #include "engine/io/ImageImport.h"
+#include "platform/imageio/PictureFormat.h"
+#include "platform/imageio/PictureStructure.h"
+#include "platform/imageio/ReaderMessages.h"
 
 namespace lumatel {
 namespace {
@@ -137,6 +141,18 @@ void BM_QtReader(benchmark::State& state, const Format& format) {
   countPixels(state, bytes.size());
 }
 
+void BM_StructureChecks(benchmark::State& state, const Format& format) {
+  const Bytes& bytes = encodedPhoto(format);
+  const imageio::PictureFormat detected = imageio::detectPictureFormat(bytes).value();
+  for (auto _ : state) {
+    const imageio::ReaderMessageCheck messages;
+    const imageio::PictureStructure structure = imageio::inspectPicture(detected, bytes);
+    if (!structure.complete || messages.lostData()) state.SkipWithError("the photo was refused");
+    benchmark::DoNotOptimize(structure.complete);
+  }
+  countPixels(state, bytes.size());
+}
+
 void registerAll() {
   for (const Format& format : kFormats) {
     const bool heic = format.qtName == nullptr;
@@ -165,6 +181,11 @@ void registerAll() {
     }
     benchmark::RegisterBenchmark((std::string("QtReader/") + format.name).c_str(),
                                  [&format](benchmark::State& state) { BM_QtReader(state, format); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(
+        (std::string("StructureChecks/") + format.name).c_str(),
+        [&format](benchmark::State& state) { BM_StructureChecks(state, format); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -5,6 +5,8 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 find_package(TBB REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(libheif REQUIRED)
+# libtiff, the library Qt's TIFF reader uses: its warning handlers tell a damaged TIFF.
+find_package(TIFF REQUIRED)
 find_package(GTest REQUIRED)
 find_package(ZLIB REQUIRED)
 # dlib's face-landmark shape predictor (the vision layer); its model comes with libdlib-data.

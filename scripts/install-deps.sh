@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev qt6-image-formats-plugins libgl-dev
-  libheif-dev
+  libheif-dev libtiff-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libopencv-objdetect-dev opencv-data
   libdlib-dev libdlib-data
   libtbb-dev nlohmann-json3-dev

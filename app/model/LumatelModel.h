@@ -7,7 +7,9 @@
 // The class is declared here in groups, each defined in a file of its own: construction and
 // the shared model (LumatelModel.cpp), the published state and its reactions
 // (LumatelModelState.cpp), the command funnel (LumatelModelFunnel.cpp) and the tool-setting
-// stores (LumatelModelStores.cpp). Further operations join as groups of their own.
+// stores (LumatelModelStores.cpp), the layer operations (LumatelModelLayers.cpp), the mask
+// operations (LumatelModelMasks.cpp) and the image geometry (LumatelModelGeometry.cpp).
+// Further operations join as groups of their own.
 #pragma once
 
 #include <QObject>
@@ -28,8 +30,11 @@
 #include "app/model/Prefs.h"
 #include "app/model/Sheet.h"
 #include "app/model/Tool.h"
+#include "engine/core/AdjustmentType.h"
 #include "engine/core/OmbrelColor.h"
+#include "engine/document/FillSpec.h"
 #include "engine/document/LumatelDocument.h"
+#include "engine/document/LumatelLayerKind.h"
 #include "engine/document/ShapeSpec.h"
 #include "engine/document/TextSpec.h"
 #include "engine/paint/BrushSettings.h"
@@ -245,6 +250,81 @@ class LumatelModel : public QObject {
   // encoded is left as stored.
   void saveToolSettings();
 
+  // ---- Layer operations (LumatelModelLayers.cpp) ----
+  //
+  // Each is one named step through the funnel (nothing without a picture). A refused one (no
+  // active layer, the wrong kind) commits nothing and says nothing: the canvas still refreshes.
+  // None looks at a layer's lock; the pixel operations enforce it.
+
+  // The current document's active layer; none without a picture.
+  std::optional<Uuid> activeID() const;
+
+  // "New Layer": an empty pixel layer "Layer N" above the active one.
+  void addLayer();
+  // "New " and the type's name: an adjustment layer with the type's defaults.
+  void addAdjustment(AdjustmentType type);
+  // "New Fill Layer": a fill of the kind from the first to the second paint colour.
+  void addFill(FillKind kind);
+  // "New Group": the active layer put into a new group, or an empty group without one.
+  void addGroup();
+  // "Ungroup": the active group's children take its place.
+  void ungroup();
+  void duplicateLayer();
+  // The layer with the id, or the active one without an id.
+  void deleteLayer(std::optional<Uuid> id = std::nullopt);
+  // One place up or down among its siblings; a step also at the end of the list.
+  void moveLayer(bool up);
+  void mergeDown();
+  // "Flatten Image": the picture becomes one layer.
+  void flatten();
+  void stampVisible();
+  // A fill, text, shape or group layer becomes a pixel layer.
+  void rasterize();
+  // Makes the layer active without a step; mask editing stops unless the layer has a mask.
+  // Nothing at all for the layer that is already active.
+  void select(const Uuid& id);
+  // One step each, never merged, also for an id no layer has.
+  void toggleVisible(const Uuid& id);
+  void toggleLock(const Uuid& id);
+  void toggleClip(const Uuid& id);
+  void rename(const Uuid& id, std::string name);
+
+  // ---- Mask operations (LumatelModelMasks.cpp) ----
+  //
+  // On the active layer, whatever its kind or lock. Mask editing follows whether or not the
+  // step was made, also without a picture: on after adding a mask, off after deleting or
+  // applying one.
+
+  void addMask(NewMask how);
+  void deleteMask();
+  // The mask baked into a pixel layer's pixels and removed.
+  void applyMask();
+  void invertMask();
+  // "Mask On / Off", also for a layer without a mask.
+  void toggleMaskEnabled();
+
+  // ---- Image geometry (LumatelModelGeometry.cpp) ----
+  //
+  // The whole picture, one step each. Afterwards the canvas fits the picture into the view,
+  // also when the step was refused or no picture is open; the flips keep the view as it is.
+
+  // New widths and heights of Image Size and Canvas Size lie within these.
+  static constexpr std::int64_t kMinimumSide = 1;
+  static constexpr std::int64_t kMaximumSide = 30000;
+
+  // Resampled to the size.
+  void resizeImage(std::int64_t width, std::int64_t height);
+  // The canvas changed to the size, the picture unscaled and placed by the anchors (0 left or
+  // top, 0.5 centred, 1 right or bottom; held to 0...1). A NaN or infinite anchor is refused.
+  void resizeCanvas(std::int64_t width, std::int64_t height, double ax, double ay);
+  // Clockwise by the signed number of quarter turns.
+  void rotate(std::int64_t quarterTurns);
+  void flip(bool horizontal);
+  // Cropped to the selection's bounds.
+  void cropToSelection();
+  // Cropped to the crop tool's rectangle, which goes; nothing at all without one.
+  void applyCrop();
+
   // ---- Seams: the canvas, the system panels and the autosave timer ----
 
   // Held weakly: a canvas that is gone reads as none, and every call to it is skipped.
@@ -295,6 +375,8 @@ class LumatelModel : public QObject {
 
   // The end of every funnel run: the canvas refreshes and tick grows by one.
   void refreshAndTick();
+  // What follows every geometry operation but the flips: the whole picture fits the view.
+  void fitCanvas();
   // Runs the document work of a funnel step; when it throws, the document goes back to its last
   // commit and an alert titled with the step name says why. False when it threw.
   bool guarded(const std::string& step, LumatelDocument& doc, const std::function<void()>& work);

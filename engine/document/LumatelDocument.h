@@ -374,6 +374,10 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   // the change count and the coalescing key stay.
   void resetHistory();
 
+  // The whole composite at the canvas size, as the canvas shows it; nothing when no image can
+  // be made.
+  std::optional<Image> flattenedImage() const;
+
   // A hash of the canvas size and every top-level layer's fingerprint, bottom up; the
   // resolution, selection, active layer and history do not enter it.
   std::uint64_t fingerprint() const;

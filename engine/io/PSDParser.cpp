@@ -102,33 +102,6 @@ std::string readUnicodeName(BEReader& reader, std::int64_t length) {
   return fromUtf16(std::u16string_view(text).substr(first, last - first + 1));
 }
 
-// True when the JSON text nests arrays and objects at most `limit` deep (brackets inside strings
-// not counted). Parsing a record copies its values recursively as it grows, so a private block
-// nested deeper than any record this program writes is left unread rather than parsed.
-bool nestsWithin(std::span<const std::uint8_t> text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const std::uint8_t c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 // The additional information blocks up to the record's end. The stored lengths already hold any
 // padding, so no alignment is added between blocks.
 void readBlocks(BEReader& reader, Dialect dialect, LayerRecord& record, std::int64_t end) {
@@ -146,11 +119,8 @@ void readBlocks(BEReader& reader, Dialect dialect, LayerRecord& record, std::int
     } else if (dialect == Dialect::layered && key == "iOpa") {
       if (length >= 1) record.fill = reader.u8();
     } else if (dialect == Dialect::layered && key == LumatelPSD::kPrivateBlockKey) {
-      const ByteSlice payload = reader.slice(length);
-      constexpr int kMaxBlockNesting = 512;
-      if (nestsWithin(payload.bytes(), kMaxBlockNesting)) {
-        record.extra = LumatelPSD::readPrivateBlock(payload.bytes());
-      }
+      // Text nested too deeply to parse safely decodes as no block, like any other damage.
+      record.extra = LumatelPSD::readPrivateBlock(reader.slice(length).bytes());
     }
     reader.setPos(dataAt + length);
   }

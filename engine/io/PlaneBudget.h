@@ -18,9 +18,12 @@ class PlaneBudgetError : public LumatelError {
 class PlaneBudget {
  public:
   // Enough for the four channels of the largest picture the engine makes.
-  static constexpr std::int64_t kDefaultBytes = 4 * kMaxPixelCount;
+  static constexpr std::int64_t kMinimumDefaultBytes = 4 * kMaxPixelCount;
+  // The machine's physical memory, and never less than kMinimumDefaultBytes: a document of many
+  // large layers (50 layers of 24 megapixels hold about 5 GB) opens wherever it fits.
+  static std::int64_t defaultBytes();
 
-  explicit PlaneBudget(std::int64_t bytes = kDefaultBytes) : remaining_(bytes > 0 ? bytes : 0) {}
+  explicit PlaneBudget(std::int64_t bytes = defaultBytes()) : remaining_(bytes > 0 ? bytes : 0) {}
 
   // Takes `bytes` off the budget; throws PlaneBudgetError, spending nothing, when fewer
   // remain or the count is negative.

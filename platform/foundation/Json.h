@@ -62,7 +62,11 @@ Json encodeJson(const T& value) {
 Json jsonNumber(double value);
 // The value itself when it is an object; otherwise a decode error naming `what`.
 const Json& requireObject(const Json& value, std::string_view what);
-// Parses JSON text; malformed text is a decode error, never a crash.
+// How deeply arrays and objects may nest in parsed text. Copying and comparing a value recurse
+// through its levels, so deeper text is refused before it is parsed.
+inline constexpr int kMaxJsonDepth = 512;
+// Parses JSON text; malformed text, or text nested deeper than kMaxJsonDepth, is a decode
+// error, never a crash.
 Json parseJson(std::string_view text);
 
 // The value under `key` of a record, decoded strictly: a missing key or a value of the

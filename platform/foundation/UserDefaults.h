@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
@@ -21,9 +22,15 @@ class UserDefaults : public QObject {
   static UserDefaults& standard();
   // Points the process's store at another settings file (tests give each run one of its own).
   static void useFile(const QString& path);
+  // Puts `store` in the process store's place and hands back the store it replaces, alive and
+  // still connected to whoever watches it, so that the caller can put it back later. The user's
+  // store is made first when none was, so what comes back is never empty.
+  static std::unique_ptr<UserDefaults> exchangeStandard(std::unique_ptr<UserDefaults> store);
 
   // A store over its own settings file.
   explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+  // A store that keeps its values in memory only and writes no file.
+  static std::unique_ptr<UserDefaults> inMemory();
   ~UserDefaults() override;
 
   bool contains(const QString& key) const;
@@ -44,15 +51,24 @@ class UserDefaults : public QObject {
   void setData(const QString& key, const QByteArray& value);
   void remove(const QString& key);
 
+  // The value exactly as stored, for copying keys from one store to another; nothing when the
+  // key is missing. setValue stores it like the typed writers do.
+  std::optional<QVariant> value(const QString& key) const;
+  void setValue(const QString& key, const QVariant& value);
+
  Q_SIGNALS:
   void changed(const QString& key);
 
  private:
   explicit UserDefaults(std::unique_ptr<QSettings> settings);
+  // The stored value, invalid when missing: from the file's settings, or from memory.
+  QVariant stored(const QString& key) const;
   void store(const QString& key, const QVariant& value);
   void save();
 
+  // Null for a store in memory, which keeps its values in `memory_`.
   std::unique_ptr<QSettings> settings_;
+  QVariantMap memory_;
   bool warnedUnwritable_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The extent of a BMP file's pixel array: rows of an uncompressed bitmap, or the run-length
-// records of a compressed one up to their end-of-bitmap mark.
+// records of a compressed one up to their end-of-bitmap mark, which must not come before the
+// last row (Qt's reader leaves the rows after an early mark blank).
 #include <cstdlib>
 
 #include "platform/imageio/PictureStructure.h"
@@ -9,9 +10,11 @@ namespace {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
-// True when the run-length records from `offset` end with the end-of-bitmap mark inside the
-// bytes. Absolute runs are padded to an even length.
-bool runLengthComplete(const ByteView& v, std::uint64_t offset, bool fourBit) {
+// True when the run-length records from `offset` reach the last of `height` rows and end
+// with the end-of-bitmap mark inside the bytes. Absolute runs are padded to an even length.
+bool runLengthComplete(const ByteView& v, std::uint64_t offset, bool fourBit,
+                       std::uint64_t height) {
+  std::uint64_t row = 0;
   while (true) {
     const std::optional<std::uint8_t> count = v.u8(offset);
     const std::optional<std::uint8_t> value = v.u8(offset + 1);
@@ -20,11 +23,13 @@ bool runLengthComplete(const ByteView& v, std::uint64_t offset, bool fourBit) {
     if (*count != 0) continue;  // an encoded run
     switch (*value) {
       case 0:  // end of line
+        ++row;
         break;
       case 1:  // end of bitmap
-        return true;
+        return row + 1 >= height;
       case 2:  // a move by (dx, dy)
         if (!v.has(offset, 2)) return false;
+        row += *v.u8(offset + 1);
         offset += 2;
         break;
       default: {  // an absolute run of `value` pixels
@@ -70,7 +75,8 @@ PictureStructure inspectBmp(ByteView bytes) {
   result.size = DeclaredSize{width, height};
   if (width <= 0 || height <= 0 || bitCount == 0 || bitCount > 32) return result;
   if (compression == kRle8 || compression == kRle4) {
-    result.complete = runLengthComplete(v, *pixelOffset, compression == kRle4);
+    result.complete = runLengthComplete(v, *pixelOffset, compression == kRle4,
+                                        static_cast<std::uint64_t>(height));
   } else if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields) {
     // Rows are padded to whole 32-bit words. Width and height fit 32 bits, so this fits 64.
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitCount + 31) / 32 * 4;

@@ -150,6 +150,14 @@ DecodeResult decodeHeif(std::span<const std::uint8_t> bytes, int maxSide,
   const int largestSide = std::max({width, height, heif_image_handle_get_ispe_width(handle.get()),
                                     heif_image_handle_get_ispe_height(handle.get())});
   if (largestSide > maxSide) return {DecodeStatus::tooLarge, {}};
+  // A grid picture is decoded onto a canvas of the size in its grid data, which libheif does
+  // not compare with the picture's own: a few hundred bytes can ask for gigabytes. The limit
+  // refuses a canvas larger than the picture before it is allocated. It also holds for coded
+  // sizes, which encoders round up to whole 64-pixel blocks and tiles of up to 2048 pixels;
+  // libheif refuses a side equal to the limit.
+  constexpr int kBlock = 64, kLargestTile = 2048;
+  const int codedSide = std::max((largestSide + kBlock - 1) / kBlock * kBlock, kLargestTile);
+  heif_context_set_maximum_image_size_limit(context.get(), codedSide + 1);
 
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
   const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;

@@ -1,5 +1,9 @@
 // The marker walk of a JPEG stream: segments by their lengths, entropy-coded data up to the
-// next marker, and the end-of-image marker that a complete file reaches.
+// next marker, and the end-of-image marker that a complete file reaches. The entropy-coded
+// data must also be long enough for the frame it claims to fill: every 8 × 8 block of every
+// component costs at least one bit (a Huffman code; arithmetic coding could in principle do
+// with less, no real picture does), so a kilobyte cannot hold a picture of megapixels.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/imageio/PictureStructure.h"
@@ -48,6 +52,34 @@ std::uint64_t endOfEntropyData(const ByteView& bytes, std::uint64_t offset) {
   return size;
 }
 
+// The number of 8 × 8 blocks of all components of a frame header, or nothing when the header
+// is damaged. Each component covers the picture scaled by its sampling factors over the
+// largest ones.
+std::optional<std::uint64_t> frameBlocks(const ByteView& frame) {
+  const std::optional<std::uint8_t> components = frame.u8(5);
+  if (!components || *components == 0 || !frame.has(6, std::uint64_t{*components} * 3)) {
+    return std::nullopt;
+  }
+  const std::uint64_t height = *frame.u16(1), width = *frame.u16(3);
+  std::uint64_t maxH = 1, maxV = 1;
+  for (std::uint64_t c = 0; c < *components; ++c) {
+    const std::uint8_t factors = *frame.u8(6 + c * 3 + 1);
+    const std::uint64_t h = factors >> 4, v = factors & 0x0F;
+    if (h < 1 || h > 4 || v < 1 || v > 4) return std::nullopt;
+    maxH = std::max(maxH, h);
+    maxV = std::max(maxV, v);
+  }
+  const auto ceilDiv = [](std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; };
+  std::uint64_t blocks = 0;
+  for (std::uint64_t c = 0; c < *components; ++c) {
+    const std::uint8_t factors = *frame.u8(6 + c * 3 + 1);
+    const std::uint64_t columns = ceilDiv(ceilDiv(width * (factors >> 4), maxH), 8);
+    const std::uint64_t rows = ceilDiv(ceilDiv(height * (factors & 0x0F), maxV), 8);
+    blocks += columns * rows;
+  }
+  return blocks;
+}
+
 std::optional<double> jfifResolution(const ByteView& segment) {
   static constexpr std::uint8_t kJfif[] = {'J', 'F', 'I', 'F', 0};
   if (!segment.has(0, 12) || std::memcmp(segment.data(), kJfif, 5) != 0) return std::nullopt;
@@ -72,6 +104,7 @@ PictureStructure inspectJpeg(ByteView bytes) {
   if (v.u16(0) != 0xFFD8) return result;
   std::optional<double> jfifDpi, exifDpi;
   bool sawFrame = false, sawScan = false;
+  std::uint64_t blocks = 0, entropyBytes = 0;
   std::uint64_t offset = 2;
   while (true) {
     // Decoders skip stray bytes before a marker, and so does this walk.
@@ -84,7 +117,7 @@ PictureStructure inspectJpeg(ByteView bytes) {
     if (offset >= v.size()) return result;
     const std::uint8_t marker = data[offset++];
     if (marker == kEndOfImage) {
-      result.complete = sawFrame && sawScan;
+      result.complete = sawFrame && sawScan && entropyBytes * 8 >= blocks;
       break;
     }
     if (isStandalone(marker)) continue;
@@ -97,11 +130,16 @@ PictureStructure inspectJpeg(ByteView bytes) {
     if (isFrame(marker) && !sawFrame && payload.has(0, 5)) {
       sawFrame = true;
       result.size = DeclaredSize{*payload.u16(3), *payload.u16(1)};
+      const std::optional<std::uint64_t> frameBlockCount = frameBlocks(payload);
+      if (!frameBlockCount) return result;
+      blocks = *frameBlockCount;
     }
     offset += *length;
     if (marker == kStartOfScan) {
       sawScan = true;
-      offset = endOfEntropyData(v, offset);
+      const std::uint64_t end = endOfEntropyData(v, offset);
+      entropyBytes += end - offset;
+      offset = end;
     }
   }
   result.dpi = jfifDpi ? jfifDpi : exifDpi;

@@ -10,6 +10,7 @@
 #include "platform/imageio/HeifCodec.h"
 #include "platform/imageio/PictureFormat.h"
 #include "platform/imageio/PictureStructure.h"
+#include "platform/imageio/ReaderMessages.h"
 #include "platform/imageio/SrgbConversion.h"
 
 namespace lumatel::imageio {
@@ -50,28 +51,33 @@ void allowDecodingUpTo(int maxSide) {
 
 DecodeResult decodeWithQt(std::span<const std::uint8_t> bytes, PictureFormat format, int maxSide,
                           const PictureMemory& memory) {
+  const auto over = [maxSide](std::int64_t width, std::int64_t height) {
+    return width > maxSide || height > maxSide;
+  };
+  // The walk's size refuses a picture over the ceiling even from a damaged file. Qt's readers
+  // then see only files whose structure is whole: reading a header, they allocate what it
+  // claims (libpng a chunk's stated length, say), which in a whole file lies inside it.
+  const PictureStructure structure = inspectPicture(format, bytes);
+  if (structure.size && over(structure.size->width, structure.size->height)) {
+    return {DecodeStatus::tooLarge, {}};
+  }
+  if (!structure.complete) return {};
   QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                             static_cast<qsizetype>(bytes.size()));
   QBuffer device(&data);
   if (!device.open(QIODevice::ReadOnly)) return {};
+  // Reading the header already lets libtiff report tags it could not read.
+  const ReaderMessageCheck messages;
   QImageReader reader(&device, qtFormatName(format));
   reader.setAutoDetectImageFormat(false);
   reader.setAutoTransform(true);
-  const PictureStructure structure = inspectPicture(format, bytes);
+  // Qt's reader reads the size its own way too: either over the ceiling refuses.
   const QSize size = reader.size();
-  const auto over = [maxSide](std::int64_t width, std::int64_t height) {
-    return width > maxSide || height > maxSide;
-  };
-  // Either size over the ceiling refuses the picture: the one Qt's reader reads from the
-  // header, or the one the walk read (Qt's BMP reader gives none for very large headers).
-  if ((size.isValid() && over(size.width(), size.height())) ||
-      (structure.size && over(structure.size->width, structure.size->height))) {
-    return {DecodeStatus::tooLarge, {}};
-  }
-  if (!structure.complete || !size.isValid() || size.isEmpty()) return {};
+  if (size.isValid() && over(size.width(), size.height())) return {DecodeStatus::tooLarge, {}};
+  if (!size.isValid() || size.isEmpty()) return {};
   allowDecodingUpTo(maxSide);
   QImage image;
-  if (!reader.read(&image) || image.isNull()) return {};
+  if (!reader.read(&image) || image.isNull() || messages.lostData()) return {};
   if (image.width() > maxSide || image.height() > maxSide) return {DecodeStatus::tooLarge, {}};
   if (!deliverPremultipliedSrgb(std::move(image), memory)) return {};
   return {DecodeStatus::decoded, structure.dpi};

@@ -24,7 +24,9 @@ struct DecodeResult {
 // page, a HEIF file's primary image), turned upright by its stored orientation. Pictures with
 // a colour profile are converted to sRGB before their alpha is premultiplied. A picture wider
 // or taller than `maxSide` pixels is refused from its header, before any pixels are decoded;
-// a damaged or cut-short file is unreadable, never a partial picture.
+// a damaged or cut-short file is unreadable, never a partial picture, and so is one whose
+// data is too short for the size it declares (refused before that size is allocated) or
+// about which the image library warns that data was lost.
 DecodeResult decodePicture(std::span<const std::uint8_t> bytes, int maxSide,
                            const PictureMemory& memory);
 

@@ -91,19 +91,29 @@ ProcessRun runWithoutDisplay(const QStringList& args, const QString& display = {
           QString::fromUtf8(process.readAllStandardError())};
 }
 
-TEST(LaunchProcessTest, TheCommandLineModesRunWithoutADisplayAndAreNotBuiltYet) {
+TEST(LaunchProcessTest, TheCommandLineModesRunWithoutADisplay) {
   SKIP_WITHOUT_EXECUTABLE();
   QTemporaryDir folder;
-  const QStringList cases[] = {{"--selftest"},
-                               {"--snapshots", folder.filePath("shots")},
-                               {"--snapshots", folder.filePath("shots"), "--selftest"}};
-  for (const QStringList& args : cases) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const ProcessRun run = runWithoutDisplay(args);
+  struct Case {
+    QStringList args;
+    bool selfTest;
+  };
+  const Case cases[] = {{{"--selftest"}, true},
+                        {{"--snapshots", folder.filePath("shots")}, false},
+                        {{"--snapshots", folder.filePath("shots"), "--selftest"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const ProcessRun run = runWithoutDisplay(c.args);
     EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.status, 1) << "a mode that checks nothing never passes";
-    EXPECT_TRUE(run.out.contains("not built yet")) << run.out.toStdString();
-    EXPECT_EQ(run.out.contains("self-test"), args.contains("--selftest"));
+    if (c.selfTest) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_TRUE(run.out.startsWith("Lumatel self-test")) << run.out.toStdString();
+      EXPECT_TRUE(run.out.contains("\nRESULT: ALL ")) << run.out.toStdString();
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    } else {
+      EXPECT_EQ(run.status, 1) << "a mode that writes nothing never passes";
+      EXPECT_TRUE(run.out.contains("not built yet")) << run.out.toStdString();
+    }
   }
 }
 

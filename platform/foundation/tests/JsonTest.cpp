@@ -95,6 +95,17 @@ TEST(JsonTest, ParsingMalformedTextIsADecodeError) {
   }
   const std::string deep(100000, '[');
   EXPECT_THROW(parseJson(deep), JsonDecodeError);
+  // Balanced, but so deep that copying it (as an object does when it grows) would overflow the
+  // stack; brackets inside strings do not count.
+  const auto nested = [](int depth) {
+    return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + ",\"b\":1,\"c\":2}";
+  };
+  EXPECT_THROW(parseJson(nested(200000)), JsonDecodeError);
+  EXPECT_EQ(parseJson(nested(kMaxJsonDepth - 1))["c"], 2);
+  EXPECT_THROW(parseJson(nested(kMaxJsonDepth)), JsonDecodeError);
+  EXPECT_EQ(
+      parseJson(R"({"s":")" + std::string(1000, '[') + R"(\"["})")["s"].get<std::string>().size(),
+      1002u);
 }
 
 TEST(JsonTest, RecordsKeepTheirFieldOrder) {

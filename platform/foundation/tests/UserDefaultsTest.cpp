@@ -93,5 +93,46 @@ TEST_F(UserDefaultsTest, TheStandardStoreCanBePointedAtAFile) {
   EXPECT_EQ(UserDefaults(path()).string("qaro.lt.tool"), QString("lasso"));
 }
 
+TEST_F(UserDefaultsTest, AStoreInMemoryKeepsItsValuesAndWritesNothing) {
+  const auto store = UserDefaults::inMemory();
+  ChangeLog log(*store);
+  store->setString("qaro.theme", "rose-gold");
+  store->setNumber("qaro.zoom", 1.15);
+  store->setNumber("qaro.zoom", 1.15);
+  store->remove("qaro.zoom");
+  EXPECT_EQ(store->string("qaro.theme"), QString("rose-gold"));
+  EXPECT_FALSE(store->contains("qaro.zoom"));
+  EXPECT_EQ(log.keys, (std::vector<QString>{"qaro.theme", "qaro.zoom", "qaro.zoom"}));
+}
+
+TEST_F(UserDefaultsTest, ValuesCopyBetweenStoresWithTheirTypes) {
+  UserDefaults source(path());
+  source.setData("qaro.lt.prefs", QByteArray("{\"a\":1}"));
+  source.setNumber("qaro.zoom", 1.25);
+  UserDefaults reread(path());
+  const auto copy = UserDefaults::inMemory();
+  for (const char* key : {"qaro.lt.prefs", "qaro.zoom", "qaro.theme"}) {
+    if (const auto value = reread.value(key)) copy->setValue(key, *value);
+  }
+  EXPECT_EQ(copy->data("qaro.lt.prefs"), QByteArray("{\"a\":1}"));
+  EXPECT_EQ(copy->number("qaro.zoom"), 1.25);
+  EXPECT_FALSE(copy->contains("qaro.theme"));
+  EXPECT_FALSE(copy->value("qaro.theme").has_value());
+}
+
+TEST_F(UserDefaultsTest, AnExchangedStoreComesBackWithItsConnections) {
+  UserDefaults::useFile(path());
+  ChangeLog log(UserDefaults::standard());
+  std::unique_ptr<UserDefaults> user = UserDefaults::exchangeStandard(UserDefaults::inMemory());
+  UserDefaults::standard().setString("qaro.theme", "lavender-pearl");
+  EXPECT_FALSE(UserDefaults(path()).contains("qaro.theme"));
+  EXPECT_TRUE(log.keys.empty());
+
+  UserDefaults::exchangeStandard(std::move(user));
+  EXPECT_FALSE(UserDefaults::standard().contains("qaro.theme"));
+  UserDefaults::standard().setString("qaro.theme", "rose-gold");
+  EXPECT_EQ(log.keys, (std::vector<QString>{"qaro.theme"}));
+}
+
 }  // namespace
 }  // namespace lumatel

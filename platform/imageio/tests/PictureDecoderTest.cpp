@@ -6,7 +6,6 @@
 #include <QImage>
 #include <functional>
 
-#include "platform/graphics/QtInterop.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "platform/imageio/PictureEncoder.h"
 #include "platform/imageio/tests/PictureFixtures.h"
@@ -19,14 +18,6 @@ using namespace fixtures;
 constexpr int kWidth = 64, kHeight = 48;
 
 const QPoint kCentres[4] = {{16, 12}, {48, 12}, {16, 36}, {48, 36}};
-
-Bytes heicOf(const QImage& image, double quality = 0.9, std::optional<double> dpi = {}) {
-  PictureProperties properties;
-  properties.lossyCompressionQuality = quality;
-  properties.dpiWidth = dpi;
-  properties.dpiHeight = dpi;
-  return encodePicture(imageFromQImage(image), kHeicType, properties).value_or(Bytes{});
-}
 
 Bytes samples(const QColor& c) {
   return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
@@ -465,16 +456,6 @@ TEST(PictureDecoderTest, DataThatIsNoPictureIsUnreadable) {
     EXPECT_EQ(d.result.status, DecodeStatus::unreadable) << c.name;
     EXPECT_EQ(d.memoryRequests, 0) << c.name;
   }
-}
-
-// The ispe boxes of a HEIC file hold the sizes of its images (the picture and its tiles).
-Bytes heicDeclaring(Bytes heic, std::uint32_t width, std::uint32_t height) {
-  for (std::size_t ispe = find(heic, "ispe"); ispe != std::string::npos;
-       ispe = find(heic, "ispe", ispe + 4)) {
-    setBE32(heic, ispe + 8, width);
-    setBE32(heic, ispe + 12, height);
-  }
-  return heic;
 }
 
 TEST(PictureDecoderTest, SizeIsRefusedFromTheHeaderBeforeAnyMemory) {

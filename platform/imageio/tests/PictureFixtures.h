@@ -9,11 +9,14 @@
 #include <QImageWriter>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/QtInterop.h"
 #include "platform/imageio/PictureDecoder.h"
+#include "platform/imageio/PictureEncoder.h"
 
 namespace lumatel::imageio::fixtures {
 
@@ -200,10 +203,8 @@ struct GifFrame {
   std::optional<std::uint8_t> transparentIndex;
 };
 
-// A GIF with a 256-colour global palette. The image data is coded with 9-bit codes only,
-// restarting the code table often enough that it never widens.
-inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
-                     const std::vector<GifFrame>& frames) {
+// The header and logical screen of a GIF with a 256-colour global palette.
+inline Bytes gifScreen(int width, int height, const std::vector<QColor>& palette) {
   Bytes out = {'G', 'I', 'F', '8', '9', 'a'};
   putLE16(out, width);
   putLE16(out, height);
@@ -213,6 +214,24 @@ inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
     out.insert(out.end(), {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                            static_cast<std::uint8_t>(c.blue())});
   }
+  return out;
+}
+
+// Appends image data to a GIF: the codes in sub-blocks of at most 255 bytes, the terminator.
+inline void putGifSubBlocks(Bytes& out, const Bytes& codes) {
+  for (std::size_t at = 0; at < codes.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
+  }
+  out.push_back(0);
+}
+
+// A GIF with a 256-colour global palette. The image data is coded with 9-bit codes only,
+// restarting the code table often enough that it never widens.
+inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
+                     const std::vector<GifFrame>& frames) {
+  Bytes out = gifScreen(width, height, palette);
   for (const GifFrame& frame : frames) {
     if (frame.transparentIndex) {
       out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, *frame.transparentIndex, 0});
@@ -243,22 +262,122 @@ inline Bytes gifFile(int width, int height, const std::vector<QColor>& palette,
     }
     emit(kEnd);
     if (bits > 0) codes.push_back(static_cast<std::uint8_t>(bitBuffer));
-    for (std::size_t at = 0; at < codes.size(); at += 255) {
-      const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
-      out.push_back(static_cast<std::uint8_t>(n));
-      out.insert(out.end(), codes.begin() + at, codes.begin() + at + n);
-    }
-    out.push_back(0);
+    putGifSubBlocks(out, codes);
   }
   out.push_back(0x3B);
   return out;
 }
 
+// The LZW codes of a GIF image, as encoders write them: codes widen up to 12 bits as the
+// table grows, and a clear code starts a new table when it is full.
+inline Bytes gifCodes(const std::vector<std::uint8_t>& indices, int minimumCodeSize) {
+  const std::uint32_t clear = 1u << minimumCodeSize, end = clear + 1;
+  std::map<std::uint32_t, std::uint32_t> table;  // (prefix code << 8 | index) → code
+  std::uint32_t next = clear + 2;
+  int width = minimumCodeSize + 1;
+  Bytes codes;
+  std::uint32_t bitBuffer = 0;
+  int bits = 0;
+  const auto emit = [&](std::uint32_t code) {
+    bitBuffer |= code << bits;
+    bits += width;
+    while (bits >= 8) {
+      codes.push_back(static_cast<std::uint8_t>(bitBuffer));
+      bitBuffer >>= 8;
+      bits -= 8;
+    }
+  };
+  emit(clear);
+  std::uint32_t prefix = indices.at(0);
+  for (std::size_t i = 1; i < indices.size(); ++i) {
+    const std::uint32_t key = prefix << 8 | indices[i];
+    if (const auto found = table.find(key); found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    emit(prefix);
+    if (next < 4096) {
+      table[key] = next++;
+      if (next > (1u << width) && width < 12) ++width;
+    } else {
+      emit(clear);
+      table.clear();
+      next = clear + 2;
+      width = minimumCodeSize + 1;
+    }
+    prefix = indices[i];
+  }
+  emit(prefix);
+  emit(end);
+  if (bits > 0) codes.push_back(static_cast<std::uint8_t>(bitBuffer));
+  return codes;
+}
+
+// A GIF of one image whose data is `codes` (a code size byte of 8) in sub-blocks of 255.
+inline Bytes gifWithCodes(int width, int height, const std::vector<QColor>& palette,
+                          const Bytes& codes) {
+  Bytes out = gifScreen(width, height, palette);
+  out.push_back(0x2C);
+  putLE16(out, 0);
+  putLE16(out, 0);
+  putLE16(out, width);
+  putLE16(out, height);
+  out.push_back(0);
+  out.push_back(8);
+  putGifSubBlocks(out, codes);
+  out.push_back(0x3B);
+  return out;
+}
+
+// An 8-bit run-length BMP: each row (stored bottom first) as runs of equal indices and an
+// end-of-line mark, then the end-of-bitmap mark; `codedRows` rows only when given.
+inline Bytes bmpRle8(int width, int height, const std::vector<std::uint8_t>& indices,
+                     const std::vector<QColor>& palette, std::optional<int> codedRows = {}) {
+  Bytes records;
+  for (int r = 0; r < codedRows.value_or(height); ++r) {
+    const std::uint8_t* row = indices.data() + static_cast<std::size_t>(height - 1 - r) * width;
+    for (int x = 0; x < width;) {
+      int run = 1;
+      while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+      records.insert(records.end(), {static_cast<std::uint8_t>(run), row[x]});
+      x += run;
+    }
+    records.insert(records.end(), {0, 0});
+  }
+  records.insert(records.end(), {0, 1});
+  const std::uint32_t pixelOffset = 14 + 40 + static_cast<std::uint32_t>(palette.size()) * 4;
+  Bytes out = {'B', 'M'};
+  putLE32(out, pixelOffset + static_cast<std::uint32_t>(records.size()));
+  putLE32(out, 0);
+  putLE32(out, pixelOffset);
+  putLE32(out, 40);
+  putLE32(out, static_cast<std::uint32_t>(width));
+  putLE32(out, static_cast<std::uint32_t>(height));
+  putLE16(out, 1);
+  putLE16(out, 8);
+  putLE32(out, 1);  // RLE8
+  putLE32(out, static_cast<std::uint32_t>(records.size()));
+  putLE32(out, 2835);
+  putLE32(out, 2835);
+  putLE32(out, static_cast<std::uint32_t>(palette.size()));
+  putLE32(out, 0);
+  for (const QColor& c : palette) {
+    out.insert(out.end(),
+               {static_cast<std::uint8_t>(c.blue()), static_cast<std::uint8_t>(c.green()),
+                static_cast<std::uint8_t>(c.red()), 0});
+  }
+  out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
 struct TiffPage {
   int width = 0, height = 0;
-  std::vector<std::uint16_t> bitsPerSample;   // one entry a sample
-  std::uint16_t photometric = 2;              // 2 RGB, 5 separated (CMYK)
-  Bytes pixels;                               // uncompressed, one strip, little-endian samples
+  std::vector<std::uint16_t> bitsPerSample;  // one entry a sample
+  std::uint16_t photometric = 2;             // 2 RGB, 5 separated (CMYK), 6 YCbCr
+  std::uint16_t compression = 1;             // 1 none, 7 JPEG (then `pixels` is a JPEG file)
+  Bytes pixels;                              // one strip: uncompressed, little-endian samples
+  std::optional<std::pair<std::uint16_t, std::uint16_t>> ycbcrSubsampling;
+  Bytes iccProfile;                           // stored after the strip when not empty
   std::optional<std::uint16_t> extraSamples;  // 1 associated alpha, 2 unassociated
   std::optional<std::uint32_t> dpi;
   std::uint16_t resolutionUnit = 2;
@@ -282,7 +401,7 @@ inline Bytes tiffFile(const std::vector<TiffPage>& pages) {
     entries.push_back({256, 4, 1, page.declaredWidth.value_or(page.width)});
     entries.push_back({257, 4, 1, static_cast<std::uint32_t>(page.height)});
     entries.push_back({258, 3, samples, 0});  // value patched below
-    entries.push_back({259, 3, 1, 1});
+    entries.push_back({259, 3, 1, page.compression});
     entries.push_back({262, 3, 1, page.photometric});
     entries.push_back({273, 4, 1, 0});  // patched
     if (page.orientation) entries.push_back({274, 3, 1, *page.orientation});
@@ -296,6 +415,14 @@ inline Bytes tiffFile(const std::vector<TiffPage>& pages) {
     entries.push_back({284, 3, 1, 1});
     if (page.dpi) entries.push_back({296, 3, 1, page.resolutionUnit});
     if (page.extraSamples) entries.push_back({338, 3, 1, *page.extraSamples});
+    if (page.ycbcrSubsampling) {
+      entries.push_back(
+          {530, 3, 2,
+           page.ycbcrSubsampling->first | std::uint32_t{page.ycbcrSubsampling->second} << 16});
+    }
+    if (!page.iccProfile.empty()) {
+      entries.push_back({34675, 7, static_cast<std::uint32_t>(page.iccProfile.size()), 0});
+    }
     const std::uint32_t directory = static_cast<std::uint32_t>(out.size());
     const std::uint32_t afterDirectory =
         directory + 2 + static_cast<std::uint32_t>(entries.size()) * 12 + 4;
@@ -305,8 +432,9 @@ inline Bytes tiffFile(const std::vector<TiffPage>& pages) {
     const std::uint32_t rationals = cursor;
     if (page.dpi) cursor += 16;
     const std::uint32_t data = cursor;
+    const std::uint32_t profile = data + static_cast<std::uint32_t>(page.pixels.size());
     const std::uint32_t next =
-        p + 1 < pages.size() ? data + static_cast<std::uint32_t>(page.pixels.size()) : 0;
+        p + 1 < pages.size() ? profile + static_cast<std::uint32_t>(page.iccProfile.size()) : 0;
     putLE16(out, static_cast<std::uint32_t>(entries.size()));
     for (Entry e : entries) {
       if (e.tag == 258) {
@@ -317,6 +445,7 @@ inline Bytes tiffFile(const std::vector<TiffPage>& pages) {
       if (e.tag == 273) e.value = data;
       if (e.tag == 282) e.value = rationals;
       if (e.tag == 283) e.value = rationals + 8;
+      if (e.tag == 34675) e.value = profile;
       putLE16(out, e.tag);
       putLE16(out, e.type);
       putLE32(out, e.count);
@@ -333,6 +462,7 @@ inline Bytes tiffFile(const std::vector<TiffPage>& pages) {
       }
     }
     out.insert(out.end(), page.pixels.begin(), page.pixels.end());
+    out.insert(out.end(), page.iccProfile.begin(), page.iccProfile.end());
   }
   return out;
 }
@@ -352,6 +482,24 @@ inline TiffPage tiffQuadrants(int width, int height, const std::vector<Bytes>& q
     }
   }
   return page;
+}
+
+inline Bytes heicOf(const QImage& image, double quality = 0.9, std::optional<double> dpi = {}) {
+  PictureProperties properties;
+  properties.lossyCompressionQuality = quality;
+  properties.dpiWidth = dpi;
+  properties.dpiHeight = dpi;
+  return encodePicture(imageFromQImage(image), kHeicType, properties).value_or(Bytes{});
+}
+
+// The ispe boxes of a HEIC file hold the sizes of its images (the picture and its tiles).
+inline Bytes heicDeclaring(Bytes heic, std::uint32_t width, std::uint32_t height) {
+  for (std::size_t ispe = find(heic, "ispe"); ispe != std::string::npos;
+       ispe = find(heic, "ispe", ispe + 4)) {
+    setBE32(heic, ispe + 8, width);
+    setBE32(heic, ispe + 12, height);
+  }
+  return heic;
 }
 
 // The outcome of decoding, with the pixels when there are some.

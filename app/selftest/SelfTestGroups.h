@@ -1,0 +1,36 @@
+// The self-test's check groups in their fixed order, each with the title of its section line.
+// The runner prints a group's section line and then calls its checks with the run's collector.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "app/selftest/STest.h"
+
+namespace lumatel::LumatelSelfTest {
+
+struct Group {
+  std::string_view title;
+  // Empty for a group this build does not have yet; the runner skips it.
+  std::function<void(STest&)> checks;
+};
+
+// The 19 groups, in the order the run calls them.
+const std::array<Group, 19>& groups();
+
+// The groups' checks (each in its own file).
+void adjustments(STest& t);
+void compositing(STest& t);
+void magicWand(STest& t);
+void brushes(STest& t);
+void retouch(STest& t);
+void smartFill(STest& t);
+void filters(STest& t);
+void transforms(STest& t);
+void textShapes(STest& t);
+void layerOps(STest& t);
+void undoRedo(STest& t);
+void performance(STest& t);
+
+}  // namespace lumatel::LumatelSelfTest

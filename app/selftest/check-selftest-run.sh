@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs `lumatel --selftest` the way a user would, in a home of its own, and checks what the run
+# promises besides its checks: the exit status, nothing on standard error, the summary line,
+# the user's settings file left byte for byte as it was and no run folder left behind.
+#   check-selftest-run.sh LUMATEL pass|sabotage CHECKS
+# CHECKS is the number of checks the built groups make.
+set -uo pipefail
+
+lumatel=$1
+mode=$2
+checks=$3
+
+home=$(mktemp -d "${TMPDIR:-/tmp}/lumatel-selftest-home.XXXXXX")
+trap 'rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" TMPDIR="$home/tmp"
+mkdir -p "$XDG_CONFIG_HOME/Qaro" "$XDG_DATA_HOME" "$TMPDIR"
+
+# The user has chosen a theme, a zoom and a tool; the other three kept keys are unset.
+settings="$XDG_CONFIG_HOME/Qaro/Lumatel.conf"
+printf '[General]\nqaro.lt.tool=lasso\nqaro.theme=rose-gold\nqaro.zoom=1.15\n' >"$settings"
+cp "$settings" "$home/settings-before"
+
+args=(--selftest)
+[ "$mode" = sabotage ] && args=(--sabotage --selftest)
+"$lumatel" "${args[@]}" >"$home/out" 2>"$home/err"
+status=$?
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+if [ "$mode" = sabotage ]; then
+  [ "$status" -eq 1 ] || fail "exit status $status, want 1"
+  [ "$(sed -n 2p "$home/out")" = "(SABOTAGE MODE: one expected value is deliberately wrong — this run MUST report a failure)" ] ||
+    fail "the second line is not the sabotage line"
+  grep -qxF -- "  - Tolerance 0, contiguous: only the clicked band (500 px)" "$home/out" ||
+    fail "the failed-check list does not name the magic wand's first check"
+  want="RESULT: 1 CHECK(S) FAILED, $((checks - 1)) passed"
+else
+  [ "$status" -eq 0 ] || fail "exit status $status, want 0"
+  want="RESULT: ALL $checks CHECKS PASSED"
+fi
+[ "$(tail -n 1 "$home/out")" = "$want" ] || fail "the last line is not \"$want\""
+[ -s "$home/err" ] && fail "standard error is not empty"
+cmp -s "$settings" "$home/settings-before" || fail "the user's settings file changed"
+compgen -G "$TMPDIR/qaro-lumatel-selftest-*" >/dev/null && fail "a run folder was left behind"
+[ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the run wrote into the user's data folder"
+
+if [ "$failures" -gt 0 ]; then
+  echo "--- standard output"
+  cat "$home/out"
+  echo "--- standard error"
+  cat "$home/err"
+  exit 1
+fi
+echo "$want"
