@@ -3,7 +3,9 @@
 // text. Beside them, in the same run and on the same cores, OpenCV's GaussianBlur and its
 // dilate with an elliptic kernel of the radii the chain uses, on the photo's alpha plane (the
 // kernels our chain runs, without its moves, colouring and tiles), and our own blur and disc of
-// the same on the same plane. Run with --benchmark_enable_random_interleaving.
+// the same on the same plane. Up to sigma 12 our blur is that very cv::GaussianBlur call, so its
+// row beside OpenCV's is our overhead; GaussianBench sets the cascade beyond it beside OpenCV.
+// Run with --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
