@@ -69,10 +69,19 @@ struct LaneTypes<LaneF> {
   return select(both(small, x != 0.0f), floored, x);
 }
 
+// One table entry per lane: a gather where the instruction set has one.
 [[maybe_unused]] inline LaneF lookUp(const float* table, LaneI i) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  // The masked form with a source of zeros: GCC takes the plain one's source for unset.
+  return reinterpret_cast<LaneF>(_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF,
+                                                          reinterpret_cast<__m512i>(i), table, 4));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm256_i32gather_ps(table, reinterpret_cast<__m256i>(i), 4));
+#else
   LaneF out;
   for (int lane = 0; lane < kLanes; ++lane) out[lane] = table[i[lane]];
   return out;
+#endif
 }
 #endif
 
