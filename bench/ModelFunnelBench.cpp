@@ -10,28 +10,17 @@
 #include <memory>
 
 #include "app/model/LumatelModel.h"
+#include "bench/IdleCanvasView.h"
 #include "bench/LayeredBenchDocument.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace lumatel {
 namespace {
 
-class IdleCanvas : public CanvasView {
- public:
-  void showSession(const std::shared_ptr<DocSession>&) override {}
-  void clear() override {}
-  void refresh() override {}
-  void fit() override {}
-  void toolChanged() override {}
-  void updateOverlay() override {}
-  void prefsChanged() override {}
-  bool isBusy() const override { return false; }
-};
-
 struct Fixture : bench::LayeredBenchDocument {
   QTemporaryDir settings;
   std::unique_ptr<LumatelModel> model;
-  std::shared_ptr<IdleCanvas> canvas = std::make_shared<IdleCanvas>();
+  std::shared_ptr<bench::IdleCanvasView> canvas = std::make_shared<bench::IdleCanvasView>();
   Uuid dragged;
   int viewSyncs = 0;
   double opacity = 1;

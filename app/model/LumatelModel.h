@@ -156,8 +156,8 @@ class LumatelModel : public QObject {
 
   const std::shared_ptr<TransformSession>& transform() const { return transform_; }
   void setTransform(std::shared_ptr<TransformSession> transform);
+  // Changed by the transform operations (setTransformMode below).
   TransformMode transformMode() const { return transformMode_; }
-  void setTransformMode(TransformMode mode);
 
   // The crop tool's rectangle in picture pixels.
   const std::optional<RectF>& cropRect() const { return cropRect_; }
@@ -180,6 +180,7 @@ class LumatelModel : public QObject {
   void setBusy(std::optional<std::string> message);
   const std::optional<LivePreview>& preview() const { return preview_; }
   void setPreview(std::optional<LivePreview> preview);
+  // Changes the record in place; updatePreview() without an argument draws the preview.
   void updatePreview(const std::function<void(std::optional<LivePreview>&)>& edit);
 
   // Every assignment or in-place change saves the preferences and redraws the checkerboard.
@@ -336,6 +337,78 @@ class LumatelModel : public QObject {
   QTimer* autosaveTimer() const { return autosaveTimer_.get(); }
   void setAutosaveTimer(std::unique_ptr<QTimer> timer) { autosaveTimer_ = std::move(timer); }
 
+  // ---- History operations (LumatelModelHistory.cpp) ----
+  //
+  // Moving through the history first drops what is live and not committed: a filter or
+  // smooth-skin preview, a running transform, the crop rectangle. Open sheets stay open.
+
+  // The live-state reset: the picture goes back to its last commit when a preview or a
+  // transform is live; then no preview, no transform and no crop rectangle, also without a
+  // picture.
+  void cancelLive();
+  // A step back or forward and a full redraw; nothing at all at the end of the history, not
+  // even the reset.
+  void undo();
+  void redo();
+  // To the listed step (0 the oldest). The reset and the full redraw happen also for the step
+  // already shown or an index outside the list.
+  void jumpHistory(int index);
+  // "Snapshot N — <the short local time>" of the last commit: a live preview or transform
+  // is not part of it and goes on running. Ticks; no step and no redraw.
+  void takeSnapshot();
+  // The reset, then the document's own step "Snapshot: <name>" (nothing for an unknown id) and
+  // a full redraw.
+  void restoreSnapshot(const Uuid& id);
+  // Where snapshot names read the time; tests install their own.
+  void setClock(LumatelDocument::Clock clock) { clock_ = std::move(clock); }
+
+  // ---- Live filter and smooth-skin preview (LumatelModelPreview.cpp) ----
+  //
+  // The preview is drawn straight into the target (the pixel-target rule's answer), always
+  // over the last commit, and never becomes a step; applying computes the effect afresh from
+  // the committed picture with the last values.
+
+  // Opens the filter's preview at its defaults and its sheet; nothing opens when the target
+  // is refused (the reason is on the status line).
+  void startFilter(const FilterDef& filter);
+  // The same for skin smoothing, at strength 45.
+  void startSmoothSkin();
+  // Draws the preview again from `preview`, or the committed picture while it is off; nothing
+  // while the target is refused, so the last preview stays.
+  void updatePreview();
+  // Ends the preview and closes the sheet; with `apply`, one step named after the filter (or
+  // "Smooth Skin") when the effect changed something.
+  void finishPreview(bool apply);
+
+  // ---- Smart Fill and automatic red eye (LumatelModelSmartTools.cpp) ----
+
+  // Rebuilds the selected area of the active pixel layer from its surroundings as the step
+  // "Smart Fill". The busy message goes up at once; the fill runs on the main thread once the
+  // message has been drawn, and the status line then says how many pixels were filled.
+  void smartFill();
+  // Corrects the red pupils of the faces found on the active layer's pixels as the step "Auto
+  // Red Eye"; the status line says how many, or that none were found.
+  void autoRedEye();
+
+  // ---- Transform operations (LumatelModelTransform.cpp) ----
+  //
+  // While a transform runs, `transform` holds its session and the picture shows its result
+  // without a step; the canvas edits the session's geometry and redraws it through the
+  // document.
+
+  // Lifts the target's selected pixels (all its content without a selection) into a session
+  // in the mode, after dropping any live preview or transform; the status line shows the
+  // mode's hint, or says that there is nothing to transform.
+  void beginTransform(TransformMode mode);
+  // Switches the running transform from what is shown: perspective corners at the shown
+  // corners, a warp net spread over them through their homography; free mode takes up its own
+  // affine transform again.
+  void setTransformMode(TransformMode mode);
+  // The step "Transform", computed from the committed picture; without a picture nothing
+  // happens and the transform goes on.
+  void applyTransform();
+  void cancelTransform();
+
  Q_SIGNALS:
   // Any published field was assigned or the model ticked.
   void changed();
@@ -415,6 +488,16 @@ class LumatelModel : public QObject {
   std::weak_ptr<CanvasView> canvas_;
   std::unique_ptr<QTimer> autosaveTimer_;
   std::shared_ptr<Panels> panels_;
+
+  // The live operations' own parts.
+  LumatelDocument::Clock clock_;
+  // Back to the last commit, dropping live pixels; the active layer, which is chosen without a
+  // step, stays when it is still there.
+  static void revertLive(LumatelDocument& document);
+  std::string snapshotName(std::size_t number) const;
+  // Draws the running transform; when that fails, the transform is dropped and the picture is
+  // back at its last commit.
+  void drawTransform(LumatelDocument& document);
 };
 
 }  // namespace lumatel

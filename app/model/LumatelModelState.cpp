@@ -90,7 +90,6 @@ void LumatelModel::setSheet(std::optional<Sheet> sheet) {
 void LumatelModel::setTransform(std::shared_ptr<TransformSession> transform) {
   publish(transform_, std::move(transform), &LumatelModel::transformChanged);
 }
-void LumatelModel::setTransformMode(TransformMode mode) { publish(transformMode_, mode); }
 
 void LumatelModel::setCropRect(std::optional<RectF> rect) { publish(cropRect_, rect); }
 

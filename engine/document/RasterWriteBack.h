@@ -16,7 +16,9 @@ void copyIntoRaster(TileSet& raster, const RGBABuffer& picture, const IRect& rec
 
 // Over the selection's bounds, each pixel of the raster takes the picture's bytes by the
 // selection's coverage there: all of them where fully selected, a mix where partly, none where
-// not selected. The selection must be present.
+// not selected. Tiles in parallel: a tile the selection does not reach is left as it is (an
+// absent one stays absent), and one it covers fully is replaced outright, never copied first.
+// The selection must be present.
 void mixIntoRaster(TileSet& raster, const RGBABuffer& picture, const CanvasSelection& selection);
 
 }  // namespace lumatel

@@ -13,6 +13,12 @@ namespace lumatel {
 // dropped with a warning.
 void mainQueueAsync(std::function<void()> block);
 
+// The same, but the block waits until the event loop has also handled the redraws that the
+// views catching up with the current turn ask for: those come as low-priority events, which a
+// block queued by mainQueueAsync passes. For long work on the main thread that puts up a
+// message first, so the message is on screen before the work starts.
+void mainQueueAsyncAfterRedraw(std::function<void()> block);
+
 // Runs the block on one of the pool's background threads and returns at once. Blocks may run
 // at the same time as each other; whatever they hand to the model goes through mainQueueAsync.
 void globalQueueAsync(std::function<void()> block);

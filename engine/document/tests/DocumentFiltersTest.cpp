@@ -116,6 +116,59 @@ TEST(DocumentFilters, ABlurIsWrittenBackByTheSelectionsCoverage) {
   }
 }
 
+// On a canvas of whole tiles: a tile the selection covers fully gets the filtered bytes (its
+// frozen original, still held by the history, is not written), a tile it covers in part mixes,
+// and the tiles it does not reach stay the very tiles they were.
+TEST(DocumentFilters, ASelectionWritesOnlyTheTilesItReaches) {
+  const TileGrid grid(768, 512);  // 3 x 2 whole tiles
+  TileSet photo(grid);
+  for (int y = 0; y < grid.height(); ++y) {
+    for (int x = 0; x < grid.width(); ++x) {
+      photo.setPixel(x, y,
+                     {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 3),
+                      static_cast<std::uint8_t>((x / 7) % 2 * 200), 255});
+    }
+  }
+  LumatelLayer layer = pixelLayerOf("Photo", photo);
+  const Uuid id = layer.id;
+  auto document = documentOf(grid.width(), grid.height(), layersOf(std::move(layer)));
+  // Tile 0 whole, and a ramp from 240 down to 0 inside tile 4, so tiles 1 and 3 lie inside
+  // the selection's bounds without being selected.
+  SelectionMask coverage(static_cast<std::size_t>(grid.width()) * grid.height(), 0);
+  for (int y = 0; y < grid.height(); ++y) {
+    for (int x = 0; x < grid.width(); ++x) {
+      const bool first = x < kTileSize && y < kTileSize;
+      const bool ramp = x >= 300 && x < 348 && y >= 300 && y < 340;
+      coverage[static_cast<std::size_t>(y) * grid.width() + x] =
+          static_cast<std::uint8_t>(first  ? 255
+                                    : ramp ? (348 - x) * 5
+                                           : 0);
+    }
+  }
+  const SelectionPtr selection = SelectionTools::selection(coverage, grid.width(), grid.height(),
+                                                           SelectionOp::replace, nullptr);
+  document->setSelection(selection);
+  const std::vector<TilePtr> before = recordOf(*document, id).pixels->tiles();
+  const RGBABuffer original = recordOf(*document, id).pixels->toBuffer();
+  const RGBABuffer blurred = FilterCatalog::apply(blur(), blur().defaults(), original);
+
+  ASSERT_TRUE(document->applyFilter(blur(), blur().defaults(), id, false));
+  const TileSet& after = *recordOf(*document, id).pixels;
+  forEveryPixel(grid.width(), grid.height(), [&](int x, int y) {
+    const RGBA8 got = after.pixel(x, y), old = original.pixel(x, y), f = blurred.pixel(x, y);
+    for (int k = 0; k < 4; ++k) {
+      if (got[k] != mixed(f[k], old[k], selection->value(x, y))) return false;
+    }
+    return true;
+  });
+  EXPECT_NE(after.tiles()[0], before[0]);
+  EXPECT_NE(after.tiles()[4], before[4]);
+  for (int index : {1, 2, 3, 5}) EXPECT_EQ(after.tiles()[index], before[index]) << index;
+  document->revertToLastCommit();
+  EXPECT_TRUE(recordOf(*document, id).pixels->tiles() == before) << "the history kept its tiles";
+  EXPECT_TRUE(recordOf(*document, id).pixels->fingerprint() == photo.fingerprint());
+}
+
 TEST(DocumentFilters, WithoutASelectionTheFilteredCanvasIsCopiedIntoEveryTile) {
   FilterDocument f;
   const RGBABuffer blurred =

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,6 +40,36 @@ TEST(DispatchQueuesTest, BlocksQueuedOnTheMainQueueFromAnotherThreadRunOnTheMain
   worker.join();
   ASSERT_TRUE(turnUntil([&] { return ranOn.load() != nullptr; }));
   EXPECT_EQ(ranOn.load(), main);
+}
+
+// Stands in for a widget: records the low-priority update requests it receives.
+class RedrawRecorder : public QObject {
+ public:
+  explicit RedrawRecorder(std::vector<std::string>& order) : order_(order) {}
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::UpdateRequest) return QObject::event(event);
+    order_.push_back("redraw");
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& order_;
+};
+
+// A view that catches up in a queued call and asks for a redraw there (as widgets do, at low
+// priority) is drawn before long work queued after the message that view shows.
+TEST(DispatchQueuesTest, AfterRedrawBlocksWaitForTheRedrawsOfViewsCatchingUp) {
+  std::vector<std::string> order;
+  RedrawRecorder view(order);
+  mainQueueAsync([&] {
+    order.push_back("sync");
+    QCoreApplication::postEvent(&view, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  });
+  mainQueueAsyncAfterRedraw([&] { order.push_back("work"); });
+  mainQueueAsyncAfterRedraw([&] { order.push_back("more work"); });
+  EXPECT_TRUE(order.empty()) << "a queued block ran inside the call";
+  ASSERT_TRUE(turnUntil([&] { return order.size() == 4; }));
+  EXPECT_EQ(order, (std::vector<std::string>{"sync", "redraw", "work", "more work"}));
 }
 
 // The round trip of a mask computation: work on the pool, its result handed back to the main
