@@ -76,31 +76,36 @@ void BM_FlattenNormal(benchmark::State& state) { flattenStack(state, Mix::normal
 void BM_FlattenSeparableMix(benchmark::State& state) { flattenStack(state, Mix::separable); }
 void BM_FlattenNonSeparableMix(benchmark::State& state) { flattenStack(state, Mix::nonSeparable); }
 
-// The same normal-mode stack drawn by QPainter, tile by tile like the compositor, into the
-// tile's rectangle of a fresh canvas buffer.
+// A stack drawn by QPainter, tile by tile like the compositor, into the tile's rectangle of a
+// fresh canvas buffer: the bottom layer in source-over, the others in `mode`.
+RGBABuffer qpainterFlatten(int count, QPainter::CompositionMode mode) {
+  const std::vector<TileSet>& sets = layerTiles();
+  RGBABuffer out(grid().width(), grid().height());
+  const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
+  concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
+    const IRect r = grid().rect(static_cast<int>(t));
+    QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
+                  static_cast<int>(r.h), static_cast<qsizetype>(stride),
+                  QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&target);
+    for (int l = 0; l < count; ++l) {
+      painter.setCompositionMode(l == 0 ? QPainter::CompositionMode_SourceOver : mode);
+      const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
+      const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
+                          static_cast<qsizetype>(kTileRowBytes),
+                          QImage::Format_RGBA8888_Premultiplied);
+      painter.drawImage(0, 0, source);
+    }
+  });
+  return out;
+}
+
+// The same normal-mode stack drawn by QPainter.
 void BM_QPainterFlattenNormal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const std::vector<TileSet>& sets = layerTiles();
   ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) {
-    RGBABuffer out(grid().width(), grid().height());
-    const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
-    concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
-      const IRect r = grid().rect(static_cast<int>(t));
-      QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
-                    static_cast<int>(r.h), static_cast<qsizetype>(stride),
-                    QImage::Format_RGBA8888_Premultiplied);
-      QPainter painter(&target);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      for (int l = 0; l < count; ++l) {
-        const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
-        const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
-                            static_cast<qsizetype>(kTileRowBytes),
-                            QImage::Format_RGBA8888_Premultiplied);
-        painter.drawImage(0, 0, source);
-      }
-    });
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(qpainterFlatten(count, QPainter::CompositionMode_SourceOver).data());
   }
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
@@ -151,29 +156,6 @@ std::vector<CompositeInput> modeInputs(BlendMode mode) {
   return layers;
 }
 
-RGBABuffer qpainterFlatten(QPainter::CompositionMode mode) {
-  const std::vector<TileSet>& sets = layerTiles();
-  RGBABuffer out(grid().width(), grid().height());
-  const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
-  concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
-    const IRect r = grid().rect(static_cast<int>(t));
-    QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
-                  static_cast<int>(r.h), static_cast<qsizetype>(stride),
-                  QImage::Format_RGBA8888_Premultiplied);
-    target.fill(Qt::transparent);
-    QPainter painter(&target);
-    for (int l = 0; l < kModeLayers; ++l) {
-      painter.setCompositionMode(l == 0 ? QPainter::CompositionMode_SourceOver : mode);
-      const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
-      const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
-                          static_cast<qsizetype>(kTileRowBytes),
-                          QImage::Format_RGBA8888_Premultiplied);
-      painter.drawImage(0, 0, source);
-    }
-  });
-  return out;
-}
-
 void setModeCounters(benchmark::State& state) {
   setRates(state, kModeLayers, static_cast<double>(grid().width()) * grid().height());
 }
@@ -189,11 +171,11 @@ void BM_FlattenMode(benchmark::State& state) {
 void BM_QPainterFlattenMode(benchmark::State& state) {
   const QtMode mode = kQtModes[state.range(0)];
   ConcurrencyLimit limit(threadsFor(state));
-  for (auto _ : state) benchmark::DoNotOptimize(qpainterFlatten(mode.qt).data());
+  for (auto _ : state) benchmark::DoNotOptimize(qpainterFlatten(kModeLayers, mode.qt).data());
   setModeCounters(state);
   state.SetLabel(std::string(rawValue(mode.ours)));
   const RGBABuffer ours = Compositor::flatten(modeInputs(mode.ours), grid());
-  const RGBABuffer theirs = qpainterFlatten(mode.qt);
+  const RGBABuffer theirs = qpainterFlatten(kModeLayers, mode.qt);
   int largest = 0;
   double sum = 0;
   for (std::size_t i = 0; i < ours.byteCount(); ++i) {
