@@ -2,11 +2,24 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 #include "app/model/LumatelModel.h"
 #include "app/window/FileCommands.h"
 
 namespace lumatel::LumatelAppDelegate {
+namespace {
+
+// A file: URL on this computer; one that names another host is no local file.
+std::optional<std::filesystem::path> localPath(const QUrl& url) {
+  if (!url.isLocalFile()) return std::nullopt;
+  if (!url.host().isEmpty() && url.host() != QStringLiteral("localhost")) return std::nullopt;
+  const QString file = url.toLocalFile();
+  if (file.isEmpty()) return std::nullopt;
+  return std::filesystem::path(file.toStdString());
+}
+
+}  // namespace
 
 void launchFinished() {
   if (LumatelModel* model = LumatelModel::shared()) model->startAutosave();
@@ -44,9 +57,9 @@ std::vector<std::filesystem::path> launchFiles(const QStringList& arguments,
     if (argument.isEmpty()) continue;
     std::filesystem::path file;
     if (argument.startsWith(QStringLiteral("file:"))) {
-      const QUrl url(argument);
-      if (!url.isLocalFile()) continue;
-      file = std::filesystem::path(url.toLocalFile().toStdString());
+      const std::optional<std::filesystem::path> local = localPath(QUrl(argument));
+      if (!local) continue;
+      file = *local;
     } else {
       file = std::filesystem::path(argument.toStdString());
     }
@@ -58,8 +71,9 @@ std::vector<std::filesystem::path> launchFiles(const QStringList& arguments,
 std::vector<std::filesystem::path> localFiles(const QList<QUrl>& urls) {
   std::vector<std::filesystem::path> files;
   for (const QUrl& url : urls) {
-    if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
-    files.emplace_back(url.toLocalFile().toStdString());
+    const std::optional<std::filesystem::path> local = localPath(url);
+    if (!local) return {};
+    files.push_back(*local);
   }
   return files;
 }
