@@ -6,11 +6,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/canvas/CanvasHost.h"
+#include "app/kit/QaZoom.h"
+#include "app/window/AlertPresenter.h"
 #include "app/window/CanvasStack.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/TextForwarding.h"
@@ -156,6 +159,50 @@ TEST_F(TextFirstKeysTest, TheThreeBackspaceKeysEditFocusedTextAndRunTheirCommand
   // Smart Fill ran: without a selection it says so.
   ASSERT_TRUE(model.alert().has_value());
   EXPECT_EQ(model.alert()->title, "Smart Fill");
+}
+
+// Every shortcut of the table reaches its item from the canvas, none shadowed by another (Qt
+// runs no shortcut that two actions share) or taken by the interface zoom.
+TEST_F(TextFirstKeysTest, EveryShortcutRunsItsItemFromTheCanvas) {
+  const LumatelCommands& commands = window->commands();
+  for (std::size_t i = 0; i < commands.items().size(); ++i) {
+    const CommandItem& entry = commands.items()[i];
+    if (entry.shortcut.isEmpty() || entry.title == "Quit") continue;
+    SCOPED_TRACE(entry.title.toStdString());
+    QAction* action = commands.action(i);
+    QSignalSpy fired(action, &QAction::triggered);
+    canvas()->setFocus();
+    settle();
+    const QKeyCombination keys = entry.shortcut[0];
+    QTest::keyClick(canvas(), keys.key(), keys.keyboardModifiers());
+    EXPECT_EQ(fired.count(), 1) << entry.shortcut.toString().toStdString();
+    // Back to a plain window: no sheet, no alert, no transform.
+    model.setSheet(std::nullopt);
+    settle();
+    while (QMessageBox* box = window->alerts().box()) {
+      box->accept();
+      settle();
+    }
+    model.cancelTransform();
+    settle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  EXPECT_DOUBLE_EQ(QaZoom::value(), 1.0) << "the canvas zoom keys leave the interface zoom";
+}
+
+TEST_F(TextFirstKeysTest, TheCanvasZoomKeysZoomThePicture) {
+  canvas()->setFocus();
+  settle();
+  auto* widget = static_cast<CanvasWidget*>(canvas());
+  QTest::keyClick(canvas(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_DOUBLE_EQ(widget->zoom(), 1.0);
+  QTest::keyClick(canvas(), Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_DOUBLE_EQ(widget->zoom(), 1.5);
+  QTest::keyClick(canvas(), Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(canvas(), Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_NEAR(widget->zoom(), 0.667, 1e-9);
+  EXPECT_DOUBLE_EQ(QaZoom::value(), 1.0);
 }
 
 }  // namespace
