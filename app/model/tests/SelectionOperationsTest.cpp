@@ -349,6 +349,31 @@ TEST(SelectionOperations, SkyResultStaysWithThePictureThatAsked) {
   }
 }
 
+// The finder throws on a picture without a subject: the busy message goes all the same, and
+// the error is the alert, unless the picture was closed meanwhile.
+TEST(SelectionOperations, NoSubjectIsAnAlertAndBusyClears) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    LivePictureFixture f(plainPicture(kW, kH, {128, 128, 128, 255}));
+    const std::vector<std::string> before = f.steps();
+    f.model.selectSubject();
+    if (closed) f.model.setSessions({});
+    turnTheEventLoop(f.model);
+    EXPECT_FALSE(f.model.busy());
+    EXPECT_EQ(f.steps(), before);
+    EXPECT_NE(f.model.status(), kSubjectFound);
+    if (closed) {
+      EXPECT_FALSE(f.model.alert());
+    } else {
+      ASSERT_TRUE(f.model.alert());
+      EXPECT_EQ(f.model.alert()->title, "Select Subject");
+      EXPECT_EQ(f.model.alert()->message,
+                "No clear subject was found in this picture. Try Quick Select or the Lasso "
+                "instead.");
+    }
+  }
+}
+
 std::optional<RGBABuffer> sharedPhoto(const std::string& name) {
   const auto folder = testing::sharedTestData("photos");
   if (!folder || !std::filesystem::exists(*folder / name)) return std::nullopt;
