@@ -72,7 +72,10 @@ std::string lowerCased(std::string text) {
 // The pixels redrawn at the size with high interpolation; none when no image or context can be
 // made of them.
 std::optional<RGBABuffer> shrunk(const RGBABuffer& buffer, int width, int height) {
-  const std::optional<Image> image = buffer.makeCGImage();
+  // Over the buffer's own bytes, which outlive the image: the picture is not copied first.
+  const std::optional<Image> image =
+      Image::overRGBA8Premultiplied(buffer.data(), buffer.width(), buffer.height(),
+                                    static_cast<std::size_t>(buffer.width()) * 4, nullptr);
   if (!image) return std::nullopt;
   RGBABuffer out(width, height);
   const std::unique_ptr<BitmapContext> context = out.makeContext();

@@ -66,7 +66,11 @@ void LumatelModel::copy(bool merged) {
   try {
     RGBABuffer piece = sourcePixels(*document, merged, rect);
     if (selection) weighBySelection(piece, *selection, rect);
-    png = ImageExport::pngData(piece.makeCGImage(), 72);
+    // Encoded straight from the cut-out's bytes, which outlive the image, without a copy.
+    png = ImageExport::pngData(
+        Image::overRGBA8Premultiplied(piece.data(), piece.width(), piece.height(),
+                                      static_cast<std::size_t>(piece.width()) * 4, nullptr),
+        72);
   } catch (const std::exception&) {
     // Nothing that could be encoded: the pasteboard keeps what it holds.
     return;
