@@ -89,9 +89,16 @@ std::optional<RGBABuffer> shrunk(const RGBABuffer& buffer, int width, int height
 
 void LumatelModel::newDocument(std::int64_t width, std::int64_t height, double dpi,
                                std::optional<OmbrelColor> background, const std::string& name) {
-  auto document = std::make_shared<LumatelDocument>(std::clamp(width, kMinimumSide, kMaximumSide),
-                                                    std::clamp(height, kMinimumSide, kMaximumSide),
-                                                    dpi, background);
+  std::shared_ptr<LumatelDocument> document;
+  try {
+    document = std::make_shared<LumatelDocument>(std::clamp(width, kMinimumSide, kMaximumSide),
+                                                 std::clamp(height, kMinimumSide, kMaximumSide),
+                                                 dpi, background);
+  } catch (const std::exception&) {
+    // A filled picture of the largest size may not find the memory for its pixels.
+    show("New Picture", failureText(std::current_exception()));
+    return;
+  }
   add(std::make_shared<DocSession>(std::move(document), name, std::nullopt));
 }
 

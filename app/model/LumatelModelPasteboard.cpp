@@ -94,8 +94,12 @@ void LumatelModel::paste() {
   std::optional<Pasteboard::Bytes> data = board.data(PasteboardType::png);
   if (!data || data->empty()) data = board.data(PasteboardType::tiff);
   // The decoder refuses a picture over its largest side from the header, before decoding.
-  std::optional<ImportedPicture> picture =
-      data && !data->empty() ? ImageImport::decode(*data) : std::nullopt;
+  std::optional<ImportedPicture> picture;
+  try {
+    if (data && !data->empty()) picture = ImageImport::decode(*data);
+  } catch (const std::exception&) {
+    picture.reset();
+  }
   if (!picture) {
     setStatus(kNothingToPaste);
     return;
