@@ -6,6 +6,8 @@
 #include <array>
 #include <numbers>
 
+#include "platform/symbols/LayerGlyphs.h"
+
 namespace lumatel::Symbols {
 namespace {
 
@@ -110,12 +112,13 @@ const Entry* find(std::string_view name) {
 
 }  // namespace
 
-bool has(std::string_view name) { return find(name) != nullptr; }
+bool has(std::string_view name) { return find(name) != nullptr || hasLayerGlyph(name); }
 
 QPainterPath path(std::string_view name, qreal size) {
   if (size <= 0) return {};
-  const Entry* entry = find(name);
-  return entry ? entry->draw(size) : placeholder(size);
+  if (const Entry* entry = find(name)) return entry->draw(size);
+  if (std::optional<QPainterPath> glyph = layerGlyph(name, size)) return *std::move(glyph);
+  return placeholder(size);
 }
 
 }  // namespace lumatel::Symbols

@@ -1,0 +1,236 @@
+// The Layers panel over a 6000 x 4000 picture of 100 layers (10 groups of 5, 20 masks): the
+// panel 330 x 400, shown on the offscreen platform, one thread. Each event is timed to the end
+// of the repaint it causes:
+//   - one step of an Opacity drag: the slider's write, the model's setLayer, the panel's sync
+//     and the paint (merged into one history step by the fixed clock);
+//   - adding and then deleting a layer (two events);
+//   - undoing and then redoing a step (two events).
+// In the same run, the references: a bare QWidget of the panel's size repainted, and the drag
+// event with every row made again (the rows dropped before each sync), as a panel that rebuilt
+// its list would.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <cstring>
+#include <memory>
+
+#include "app/kit/DoubleSlider.h"
+#include "app/model/LumatelModel.h"
+#include "app/panels/LayersPanel.h"
+#include "bench/BenchApplication.h"
+#include "bench/BenchSupport.h"
+#include "bench/IdleCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace lumatel {
+namespace {
+
+constexpr int kGroups = 10;
+constexpr int kPerGroup = 5;
+constexpr int kTopLevel = 100 - kGroups - kGroups * kPerGroup;  // pixel layers outside groups
+constexpr int kMasks = 20;
+
+// A pixel layer holding one tile of its own colour somewhere on the canvas.
+LumatelLayer blockLayer(const std::string& name, const TileGrid& grid, int n) {
+  LumatelLayer layer = LumatelLayer::pixelLayer(name, grid);
+  std::memset(layer.pixels->writable((n * 37) % grid.count()).pixels(), 40 + n % 200, kTileBytes);
+  return layer;
+}
+
+std::vector<LumatelLayer> benchLayers(const TileGrid& grid) {
+  std::vector<LumatelLayer> layers;
+  int n = 0;
+  int masks = 0;
+  const auto masked = [&](LumatelLayer layer) {
+    if (masks < kMasks && n % 4 == 0) {
+      layer.mask = TileSet(grid);
+      std::memset(layer.mask->writable((n * 11) % grid.count()).pixels(), 128, kTileBytes);
+      ++masks;
+    }
+    ++n;
+    return layer;
+  };
+  for (int i = 0; i < kTopLevel; ++i) {
+    layers.push_back(masked(blockLayer("Layer " + std::to_string(n), grid, n)));
+    if (i % 4 == 3 && static_cast<int>(layers.size()) < kTopLevel + kGroups) {
+      LumatelLayer group(Uuid::random(), "Group " + std::to_string(n), LumatelLayerKind::group);
+      ++n;
+      for (int c = 0; c < kPerGroup; ++c) {
+        group.children.push_back(masked(blockLayer("Member " + std::to_string(n), grid, n)));
+      }
+      layers.push_back(std::move(group));
+    }
+  }
+  return layers;
+}
+
+// Counts the paint events delivered to any widget, so each benchmark shows it painted.
+struct PaintCounter : QObject {
+  long paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+struct Fixture {
+  QTemporaryDir settings;
+  PaintCounter painted;
+  std::shared_ptr<LumatelDocument> document;
+  std::unique_ptr<LumatelModel> model;
+  std::shared_ptr<bench::IdleCanvasView> canvas = std::make_shared<bench::IdleCanvasView>();
+  std::unique_ptr<LayersPanel> panel;
+  std::unique_ptr<QWidget> bare;
+  LumatelDocument::Date time{};
+  double opacity = 100;
+
+  Fixture() {
+    bench::ensureApplication();
+    // The benchmark never reads or writes the user's settings.
+    UserDefaults::useFile(settings.filePath("Lumatel.conf"));
+    const TileGrid grid(bench::kPhotoWidth, bench::kPhotoHeight);
+    std::vector<LumatelLayer> layers = benchLayers(grid);
+    // The bottom layer is the photo, every tile present.
+    layers.front().name = "Photo";
+    layers.front().pixels =
+        LumatelDocument(bench::photoLikePicture(), 300, "Photo").layers()[0].pixels;
+    const Uuid active = layers[layers.size() / 2].id;
+    document = std::make_shared<LumatelDocument>(bench::kPhotoWidth, bench::kPhotoHeight, 300,
+                                                 std::move(layers), active);
+    document->setClock([this] { return time; });
+    document->resetHistory();
+    model = std::make_unique<LumatelModel>(false);
+    model->setCanvas(canvas);
+    auto session = std::make_shared<DocSession>(document, "Photo", std::nullopt);
+    model->setSessions({session});
+    model->setCurrentID(session->id());
+    panel = std::make_unique<LayersPanel>(*model);
+    panel->resize(330, 400);
+    panel->show();
+    bare = std::make_unique<QWidget>();
+    bare->setAutoFillBackground(true);
+    bare->resize(330, 400);
+    bare->show();
+    // The windows are shown (exposed) by the platform's own events, once.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    settle();
+    QCoreApplication::instance()->installEventFilter(&painted);
+  }
+
+  // Runs what the event loop would: the queued sync, layouts, deletions and the repaint of
+  // what changed into the window's backing store.
+  void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+  }
+
+  // One step of the drag, written as the slider writes it.
+  void dragStep() {
+    opacity = opacity > 20 ? opacity - 0.5 : 100;
+    DoubleSlider& slider = *panel->opacitySlider();
+    slider.setSliderDown(true);
+    slider.setValue(static_cast<int>(opacity / 100 * DoubleSlider::kContinuousTicks));
+    settle();
+  }
+};
+
+Fixture& fixture() {
+  static Fixture shared;
+  return shared;
+}
+
+// Paint events per iteration, from the count before the loop.
+void paintsPerIteration(benchmark::State& state, const Fixture& f, long before) {
+  state.counters["paints"] = benchmark::Counter(static_cast<double>(f.painted.paints - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+
+void counters(benchmark::State& state, const Fixture& f) {
+  int groups = 0, masks = 0;
+  const std::vector<LumatelLayer> all = f.document->allLayers();
+  for (const LumatelLayer& layer : all) {
+    groups += layer.isGroup() ? 1 : 0;
+    masks += layer.hasMask() ? 1 : 0;
+  }
+  state.counters["layers"] = static_cast<double>(all.size());
+  state.counters["groups"] = groups;
+  state.counters["masks"] = masks;
+  state.counters["rows"] = static_cast<double>(f.panel->rows().size());
+  state.counters["steps"] = static_cast<double>(f.document->history().size());
+}
+
+void BM_LayersPanelOpacityDrag(benchmark::State& state) {
+  Fixture& f = fixture();
+  const long before = f.painted.paints;
+  for (auto _ : state) f.dragStep();
+  paintsPerIteration(state, f, before);
+  f.panel->opacitySlider()->setSliderDown(false);
+  counters(state, f);
+}
+BENCHMARK(BM_LayersPanelOpacityDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LayersPanelAddThenDelete(benchmark::State& state) {
+  Fixture& f = fixture();
+  const long before = f.painted.paints;
+  for (auto _ : state) {
+    f.model->addLayer();
+    f.settle();
+    f.model->deleteLayer();
+    f.settle();
+  }
+  state.SetItemsProcessed(2 * state.iterations());  // events
+  paintsPerIteration(state, f, before);
+  counters(state, f);
+}
+BENCHMARK(BM_LayersPanelAddThenDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Undo and redo of one step that shows or hides the top layer.
+void BM_LayersPanelUndoThenRedo(benchmark::State& state) {
+  Fixture& f = fixture();
+  f.time += std::chrono::seconds(10);
+  f.model->toggleVisible(f.document->layers().back().id);  // the top row, in view
+  f.settle();
+  const long before = f.painted.paints;
+  for (auto _ : state) {
+    f.model->undo();
+    f.settle();
+    f.model->redo();
+    f.settle();
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  paintsPerIteration(state, f, before);
+  counters(state, f);
+}
+BENCHMARK(BM_LayersPanelUndoThenRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: an empty widget of the panel's size, filled with its background, repainted into
+// its window's backing store as the panel is.
+void BM_BareWidgetRepaint(benchmark::State& state) {
+  Fixture& f = fixture();
+  const long before = f.painted.paints;
+  for (auto _ : state) {
+    f.bare->update();
+    f.settle();
+  }
+  paintsPerIteration(state, f, before);
+}
+BENCHMARK(BM_BareWidgetRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference: the drag step with every row made again at each sync.
+void BM_LayersPanelDragRebuildingRows(benchmark::State& state) {
+  Fixture& f = fixture();
+  const long before = f.painted.paints;
+  for (auto _ : state) {
+    f.panel->forgetRows();
+    f.dragStep();
+  }
+  f.panel->opacitySlider()->setSliderDown(false);
+  paintsPerIteration(state, f, before);
+  counters(state, f);
+}
+BENCHMARK(BM_LayersPanelDragRebuildingRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace lumatel
