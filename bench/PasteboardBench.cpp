@@ -48,7 +48,7 @@ struct Fixture {
   }
 
   const RGBABuffer& composite() {
-    static const RGBABuffer picture = *RGBABuffer::fromImage(*document->flattenedImage());
+    static const RGBABuffer picture = document->flattened();
     return picture;
   }
   const Image& compositeImage() {
@@ -78,7 +78,7 @@ BENCHMARK(BM_CopyMerged)->Apply(millis);
 void BM_CopyStageComposite(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RGBABuffer::fromImage(*f.document->flattenedImage()));
+    benchmark::DoNotOptimize(f.document->flattened());
   }
 }
 BENCHMARK(BM_CopyStageComposite)->Apply(millis);

@@ -592,8 +592,6 @@ class LumatelModel : public QObject {
   // and sky finders' hand-off to a background thread and back. `found` runs only while the
   // session that asked is open and its picture has the size the mask was found at; a failure
   // of `find` is an alert under the title instead.
-  // The whole picture as the canvas shows it.
-  static RGBABuffer composite(const LumatelDocument& document);
   // The active layer's own pixels over the rectangle of the canvas, or the composite's when
   // `merged` or when the active layer has no pixels.
   static RGBABuffer sourcePixels(const LumatelDocument& document, bool merged, const IRect& rect);

@@ -28,13 +28,6 @@ std::string refineStep(const std::string& kind) {
 
 }  // namespace
 
-RGBABuffer LumatelModel::composite(const LumatelDocument& document) {
-  std::optional<Image> image = document.flattenedImage();
-  std::optional<RGBABuffer> picture = image ? RGBABuffer::fromImage(*image) : std::nullopt;
-  if (!picture) throw std::bad_alloc();
-  return std::move(*picture);
-}
-
 RGBABuffer LumatelModel::sourcePixels(const LumatelDocument& document, bool merged,
                                       const IRect& rect) {
   if (!merged) {
@@ -43,7 +36,7 @@ RGBABuffer LumatelModel::sourcePixels(const LumatelDocument& document, bool merg
       return layer->pixels->region(rect);
     }
   }
-  RGBABuffer whole = composite(document);
+  RGBABuffer whole = document.flattened();
   if (rect == IRect{0, 0, whole.width(), whole.height()}) return whole;
   return whole.cropped(rect);
 }
@@ -157,7 +150,7 @@ void LumatelModel::findMask(const std::string& busy, const std::string& title, M
   const int height = document.height();
   std::shared_ptr<const RGBABuffer> picture;
   try {
-    picture = std::make_shared<const RGBABuffer>(composite(document));
+    picture = std::make_shared<const RGBABuffer>(document.flattened());
   } catch (const std::exception&) {
     setBusy(std::nullopt);
     show(title, failureText(std::current_exception()));

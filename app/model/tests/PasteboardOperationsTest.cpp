@@ -161,7 +161,7 @@ TEST(PasteboardOperations, CopyOfATextLayerTakesTheComposite) {
   f.document->commit("Text");
   f.lockPhoto();
   f.model.copy(false);
-  const RGBABuffer composite = *RGBABuffer::fromImage(*f.document->flattenedImage());
+  const RGBABuffer composite = f.document->flattened();
   EXPECT_TRUE(sameBytes(f.copied(), composite));
 }
 

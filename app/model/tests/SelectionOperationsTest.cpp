@@ -219,7 +219,7 @@ TEST(SelectionOperations, SelectionSource) {
     for (std::int64_t x = 0; x < kW; ++x) layer.pixels->setPixel(x, 10, {0, 0, 100, 128});
   });
   f.document->commit("Paint");
-  const RGBABuffer composite = *RGBABuffer::fromImage(*f.document->flattenedImage());
+  const RGBABuffer composite = f.document->flattened();
 
   f.model.setSampleAllLayers(true);
   EXPECT_TRUE(sameBytes(*f.model.selectionSource(), composite));
@@ -232,7 +232,7 @@ TEST(SelectionOperations, SelectionSource) {
 
   // A layer without pixels samples the composite.
   f.model.addAdjustment(AdjustmentType::invert);
-  const RGBABuffer inverted = *RGBABuffer::fromImage(*f.document->flattenedImage());
+  const RGBABuffer inverted = f.document->flattened();
   EXPECT_TRUE(sameBytes(*f.model.selectionSource(), inverted));
 }
 
