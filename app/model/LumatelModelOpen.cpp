@@ -11,7 +11,7 @@
 #include "engine/io/ExportError.h"
 #include "engine/io/ImageImport.h"
 #include "engine/io/LumatelFile.h"
-#include "engine/io/LumatelPSDReader.h"
+#include "engine/io/LumatelImport.h"
 #include "platform/imageio/ReadableFormats.h"
 
 namespace lumatel {
@@ -38,18 +38,6 @@ class MappedFile {
   QFile file_;
   std::span<const std::uint8_t> bytes_;
 };
-
-// The document a file's bytes hold, told by their first bytes: a native document, a PSD file or
-// a picture of one layer "Background".
-std::shared_ptr<LumatelDocument> readDocument(std::span<const std::uint8_t> bytes) {
-  if (LumatelFile::isLumatelFile(bytes)) return LumatelFile::decode(bytes);
-  static constexpr std::uint8_t kPsd[] = {'8', 'B', 'P', 'S'};
-  if (bytes.size() >= 4 && std::equal(kPsd, kPsd + 4, bytes.begin())) {
-    return LumatelPSD::read(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }
-  ImportedPicture picture = ImageImport::decodeOrThrow(bytes);
-  return std::make_shared<LumatelDocument>(picture.buffer, picture.dpi, "Background");
-}
 
 // Absolute, without "." and ".." parts or a trailing separator: two spellings of one file
 // compare equal.
@@ -144,7 +132,7 @@ void LumatelModel::open(const std::filesystem::path& file) {
   std::shared_ptr<LumatelDocument> document;
   try {
     const MappedFile mapped(path);
-    document = readDocument(mapped.bytes());
+    document = LumatelImport::document(mapped.bytes());
   } catch (const std::exception&) {
     show("Can't open \u201C" + path.filename().string() + "\u201D",
          failureText(std::current_exception()));

@@ -15,6 +15,7 @@
 #include "engine/io/ExportError.h"
 #include "engine/io/ImageExport.h"
 #include "engine/io/LumatelFile.h"
+#include "engine/io/OmbrelFile.h"
 
 namespace lumatel {
 namespace {
@@ -106,6 +107,12 @@ TEST(OpenAndPlace, OpenTable) {
          return d.root / "layers.psd";
        },
        "layers", false, ""},
+      {"a sibling document",
+       [](const Files& d) {
+         OmbrelDocument document(30, 20);
+         return d.write("sketch.ombrel", OmbrelFile::encode(document));
+       },
+       "sketch", false, ""},
       {"a native document named as a picture", [](const Files& d) { return d.native("x.png"); },
        "x", false, ""},
       {"a damaged native document",
