@@ -83,12 +83,15 @@ void BM_CopyStageComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyStageComposite)->Apply(millis);
 
-void BM_CopyStageImage(benchmark::State& state) {
+void BM_CopyStagePasteboard(benchmark::State& state) {
   Fixture& f = fixture();
-  const RGBABuffer& picture = f.composite();
-  for (auto _ : state) benchmark::DoNotOptimize(picture.makeCGImage());
+  for (auto _ : state) {
+    f.board->clear();
+    f.board->setData(PasteboardType::png, f.png);
+    f.board->setText(PasteboardType::origin, "qaro-origin:0,0");
+  }
 }
-BENCHMARK(BM_CopyStageImage)->Apply(millis);
+BENCHMARK(BM_CopyStagePasteboard)->Apply(millis);
 
 // The reference: the PNG work copy contains.
 void BM_PngData(benchmark::State& state) {
