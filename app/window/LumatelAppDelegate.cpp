@@ -83,9 +83,7 @@ void openFiles(std::vector<std::filesystem::path> files) {
   QTimer::singleShot(0, [files = std::move(files)] {
     for (const std::filesystem::path& file : files) {
       LumatelModel* model = LumatelModel::shared();
-      if (model == nullptr) continue;
-      // Waits for the model's open(file): until it lands the file stays unopened.
-      static_cast<void>(file);
+      if (model != nullptr) model->open(file);
     }
   });
 }

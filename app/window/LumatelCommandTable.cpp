@@ -62,12 +62,10 @@ void fileMenu(TableBuilder& table, LumatelModel& model, Action quit) {
   table.in("File");
   table.item("New Picture\u2026", keys(Qt::CTRL | Qt::Key_N),
              openSheet(model, Sheet::of(Sheet::Kind::newDocument)));
-  // Until the model opens files itself, its panels are asked and the choice stays unopened.
-  table.item("Open\u2026", keys(Qt::CTRL | Qt::Key_O),
-             [&model] { FileCommands::openPanel(model); });
+  table.item("Open\u2026", keys(Qt::CTRL | Qt::Key_O), [&model] { model.openPanel(); });
   table.divider();
   table.item("Place Picture as Layer\u2026", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-             awaitingModel("importAsLayerPanel"));
+             [&model] { model.importAsLayerPanel(); });
   table.item("Recover Autosaved Work\u2026", openSheet(model, Sheet::of(Sheet::Kind::recovery)));
   table.divider();
   table.item("Close Picture", keys(Qt::CTRL | Qt::Key_W), [&model] {
@@ -101,18 +99,19 @@ void editMenu(TableBuilder& table, LumatelModel& model) {
   };
   table.item("Take History Snapshot", [&model] { model.takeSnapshot(); });
   table.divider();
-  table.item("Cut", keys(Qt::CTRL | Qt::Key_X), textFirst(TextAction::cut, awaitingModel("cut")));
+  table.item("Cut", keys(Qt::CTRL | Qt::Key_X),
+             textFirst(TextAction::cut, [&model] { model.cut(); }));
   table.item("Copy", keys(Qt::CTRL | Qt::Key_C),
-             textFirst(TextAction::copy, awaitingModel("copy(false)")));
-  table.item("Copy Merged", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_C), awaitingModel("copy(true)"));
+             textFirst(TextAction::copy, [&model] { model.copy(false); }));
+  table.item("Copy Merged", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [&model] { model.copy(true); });
   table.item("Paste as New Layer", keys(Qt::CTRL | Qt::Key_V),
-             textFirst(TextAction::paste, awaitingModel("paste")));
+             textFirst(TextAction::paste, [&model] { model.paste(); }));
   table.divider();
   table.item("Fill with Paint Color", keys(Qt::ALT | Qt::Key_Backspace),
-             awaitingModel("fillSelection(false)"));
+             [&model] { model.fillSelection(false); });
   table.item("Fill with Second Color", keys(Qt::CTRL | Qt::Key_Backspace),
-             awaitingModel("fillSelection(true)"));
-  table.item("Clear Pixels", awaitingModel("clearPixels"));
+             [&model] { model.fillSelection(true); });
+  table.item("Clear Pixels", [&model] { model.clearPixels(); });
   table.divider();
   table.item("Free Transform", keys(Qt::CTRL | Qt::Key_T),
              [&model] { model.beginTransform(TransformMode::free); });
@@ -148,15 +147,15 @@ void viewMenu(TableBuilder& table, LumatelModel& model) {
 void selectMenu(TableBuilder& table, LumatelModel& model) {
   table.in("Select");
   table.item("Select All", keys(Qt::CTRL | Qt::Key_A),
-             textFirst(TextAction::selectAll, awaitingModel("selectAll")));
-  table.item("Deselect", keys(Qt::CTRL | Qt::Key_D), awaitingModel("deselect"));
+             textFirst(TextAction::selectAll, [&model] { model.selectAll(); }));
+  table.item("Deselect", keys(Qt::CTRL | Qt::Key_D), [&model] { model.deselect(); });
   table.item("Invert Selection", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
-             awaitingModel("invertSelection"));
+             [&model] { model.invertSelection(); });
   table.divider();
-  table.item("Select Subject", awaitingModel("selectSubject"));
-  table.item("Select Sky", awaitingModel("selectSky"));
-  table.item("Select Layer Shape", awaitingModel("selectLayerShape"));
-  table.item("Select Mask Area", awaitingModel("selectMaskArea"));
+  table.item("Select Subject", [&model] { model.selectSubject(); });
+  table.item("Select Sky", [&model] { model.selectSky(); });
+  table.item("Select Layer Shape", [&model] { model.selectLayerShape(); });
+  table.item("Select Mask Area", [&model] { model.selectMaskArea(); });
   table.divider();
   table.item("Feather\u2026", keys(Qt::CTRL | Qt::ALT | Qt::Key_F),
              openSheet(model, Sheet::refine("feather")));

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -117,8 +119,45 @@ TEST_F(QuitTest, WithoutChangedPicturesOrWithoutAModelItQuitsAtOnce) {
   EXPECT_TRUE(panels->closeQuestions.empty());
 }
 
-// A drag over the header is the window's: local files are taken, anything else refused.
-TEST_F(QuitTest, LocalFilesDroppedOnTheHeaderAreTakenAndOtherURLsRefused) {
+// Two small pictures in a folder of their own.
+struct TwoPictures {
+  TwoPictures() {
+    for (const char* name : {"one.png", "two.png"}) {
+      QImage picture(8, 6, QImage::Format_RGBA8888);
+      picture.fill(Qt::red);
+      picture.save(folder.filePath(name));
+    }
+  }
+  std::filesystem::path path(const char* name) const {
+    return std::filesystem::path(folder.filePath(name).toStdString());
+  }
+  QTemporaryDir folder;
+};
+
+QStringList tabNames(const LumatelModel& model) {
+  QStringList names;
+  for (const DocSessionPtr& session : model.sessions()) {
+    names << QString::fromStdString(session->name());
+  }
+  return names;
+}
+
+TEST_F(QuitTest, FilesFromTheCommandLineOpenAsTabsInOrderAndAMissingOneIsAnAlert) {
+  TwoPictures pictures;
+  const std::filesystem::path start(pictures.folder.path().toStdString());
+  LumatelAppDelegate::openFiles(LumatelAppDelegate::launchFiles(
+      {"lumatel", "two.png", "missing.png", "--snapshots-not", "one.png"}, start));
+  EXPECT_TRUE(model.sessions().empty()) << "they open on a later turn";
+  settle();
+  EXPECT_EQ(tabNames(model), (QStringList{"two", "one"}));
+  ASSERT_TRUE(model.alert().has_value());
+  EXPECT_EQ(model.alert()->title, "Can't open \u201Cmissing.png\u201D");
+}
+
+// A drag over the header is the window's: local files are taken and open as tabs, anything
+// else is refused.
+TEST_F(QuitTest, LocalFilesDroppedOnTheHeaderOpenAndOtherURLsAreRefused) {
+  TwoPictures pictures;
   QWidget* header = view().header();
   const QPointF at = QRectF(header->rect()).center();
   struct Case {
@@ -127,10 +166,15 @@ TEST_F(QuitTest, LocalFilesDroppedOnTheHeaderAreTakenAndOtherURLsRefused) {
     bool taken;
   };
   const Case cases[] = {
-      {"two local files",
-       {QUrl::fromLocalFile("/tmp/a.png"), QUrl::fromLocalFile("/tmp/b.png")},
-       true},
       {"a web address", {QUrl("https://qaro.example/a.png")}, false},
+      {"a local file beside a web address",
+       {QUrl::fromLocalFile(pictures.folder.filePath("one.png")),
+        QUrl("https://qaro.example/a.png")},
+       false},
+      {"two local files",
+       {QUrl::fromLocalFile(pictures.folder.filePath("one.png")),
+        QUrl::fromLocalFile(pictures.folder.filePath("two.png"))},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,6 +189,7 @@ TEST_F(QuitTest, LocalFilesDroppedOnTheHeaderAreTakenAndOtherURLsRefused) {
     settle();
     EXPECT_FALSE(model.alert().has_value());
   }
+  EXPECT_EQ(tabNames(model), (QStringList{"one", "two"}));
 }
 
 TEST(CloseQuestionTest, SaveCancelAndDontSaveInOrderWithSaveTheDefaultAndEscapeCancelling) {

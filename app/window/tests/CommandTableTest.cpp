@@ -8,6 +8,7 @@
 #include "app/window/tests/WindowTestSupport.h"
 #include "engine/core/AdjustmentType.h"
 #include "engine/core/FilterCatalog.h"
+#include "platform/pasteboard/MemoryPasteboard.h"
 
 namespace lumatel {
 namespace {
@@ -29,6 +30,7 @@ struct Effect {
     transform,      // a transform runs
     alert,          // an alert with the title
     status,         // the status line starts with the text
+    busy,           // the busy text is up
   };
   Kind kind;
   std::string text;
@@ -49,7 +51,7 @@ std::vector<Row> expectedRows() {
   std::vector<Row> rows = {
       {"File", "New Picture\u2026", "Ctrl+N", {K::sheet, "new"}},
       {"File", "Open\u2026", "Ctrl+O", {K::openPanel, ""}},
-      {"File", "Place Picture as Layer\u2026", "Ctrl+Shift+P", {K::nothing, ""}},
+      {"File", "Place Picture as Layer\u2026", "Ctrl+Shift+P", {K::openPanel, ""}},
       {"File", "Recover Autosaved Work\u2026", "", {K::sheet, "recovery"}},
       {"File", "Close Picture", "Ctrl+W", {K::closeQuestion, ""}},
       {"File", "Save", "Ctrl+S", {K::nothing, ""}},
@@ -60,24 +62,24 @@ std::vector<Row> expectedRows() {
       {"Edit", "Undo Duplicate Layer", "Ctrl+Z", {K::redo, "Duplicate Layer"}},
       {"Edit", "Redo", "Ctrl+Shift+Z", {K::nothing, ""}},
       {"Edit", "Take History Snapshot", "", {K::snapshot, ""}},
-      {"Edit", "Cut", "Ctrl+X", {K::nothing, ""}},
-      {"Edit", "Copy", "Ctrl+C", {K::nothing, ""}},
-      {"Edit", "Copy Merged", "Ctrl+Shift+C", {K::nothing, ""}},
-      {"Edit", "Paste as New Layer", "Ctrl+V", {K::nothing, ""}},
-      {"Edit", "Fill with Paint Color", "Alt+Backspace", {K::nothing, ""}},
-      {"Edit", "Fill with Second Color", "Ctrl+Backspace", {K::nothing, ""}},
-      {"Edit", "Clear Pixels", "", {K::nothing, ""}},
+      {"Edit", "Cut", "Ctrl+X", {K::step, "Clear"}},
+      {"Edit", "Copy", "Ctrl+C", {K::status, "Copied 64 \u00D7 64 px"}},
+      {"Edit", "Copy Merged", "Ctrl+Shift+C", {K::status, "Copied 64 \u00D7 64 px"}},
+      {"Edit", "Paste as New Layer", "Ctrl+V", {K::status, "Nothing to paste."}},
+      {"Edit", "Fill with Paint Color", "Alt+Backspace", {K::step, "Fill"}},
+      {"Edit", "Fill with Second Color", "Ctrl+Backspace", {K::step, "Fill"}},
+      {"Edit", "Clear Pixels", "", {K::step, "Clear"}},
       {"Edit", "Free Transform", "Ctrl+T", {K::transform, ""}},
       {"Edit", "Perspective", "", {K::transform, ""}},
       {"Edit", "Warp", "", {K::transform, ""}},
       {"Edit", "Apply Transform", "", {K::step, "Transform"}, true},
       {"Edit", "Cancel Transform", "", {K::nothing, ""}, true},
-      {"Select", "Select All", "Ctrl+A", {K::nothing, ""}},
+      {"Select", "Select All", "Ctrl+A", {K::step, "Select All"}},
       {"Select", "Deselect", "Ctrl+D", {K::nothing, ""}},
       {"Select", "Invert Selection", "Ctrl+Shift+I", {K::nothing, ""}},
-      {"Select", "Select Subject", "", {K::nothing, ""}},
-      {"Select", "Select Sky", "", {K::nothing, ""}},
-      {"Select", "Select Layer Shape", "", {K::nothing, ""}},
+      {"Select", "Select Subject", "", {K::busy, "Finding the subject\u2026"}},
+      {"Select", "Select Sky", "", {K::busy, "Finding the sky\u2026"}},
+      {"Select", "Select Layer Shape", "", {K::step, "Select Layer Shape"}},
       {"Select", "Select Mask Area", "", {K::nothing, ""}},
       {"Select", "Feather\u2026", "Ctrl+Alt+F", {K::sheet, "refine-feather"}},
       {"Select", "Grow\u2026", "", {K::sheet, "refine-grow"}},
@@ -157,7 +159,10 @@ struct TableFixture {
   LumatelCommands commands{model, [this] { ++quits; }};
   QMenuBar bar;
 
-  TableFixture() { commands.addTo(&bar); }
+  TableFixture() {
+    model.setPasteboard(std::make_shared<MemoryPasteboard>());
+    commands.addTo(&bar);
+  }
 
   // A picture with two pixel layers, the duplicate active, history at "Duplicate Layer".
   void openPicture() {
@@ -288,6 +293,10 @@ TEST_F(CommandTableTest, EveryItemHasItsTitleShortcutEnabledRuleAndEffect) {
       case K::alert:
         ASSERT_TRUE(table.model.alert().has_value());
         EXPECT_EQ(table.model.alert()->title, row.effect.text);
+        break;
+      case K::busy:
+        EXPECT_EQ(table.model.busy(), row.effect.text);
+        EXPECT_FALSE(newStep) << "the mask comes later";
         break;
       case K::status:
         EXPECT_TRUE(table.model.status().starts_with(row.effect.text)) << table.model.status();

@@ -139,6 +139,7 @@ TEST_F(TextFirstKeysTest, TheThreeBackspaceKeysEditFocusedTextAndRunTheirCommand
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     QSignalSpy fired(item(c.command), &QAction::triggered);
+    const std::size_t before = model.doc()->history().size();
     line->clear();
     line->setFocus();
     settle();
@@ -148,7 +149,7 @@ TEST_F(TextFirstKeysTest, TheThreeBackspaceKeysEditFocusedTextAndRunTheirCommand
     settle();
     EXPECT_LT(line->text().size(), QString("hello world").size()) << "the text was edited";
     EXPECT_EQ(fired.count(), 0);
-    expectHistoryKept();
+    EXPECT_EQ(model.doc()->history().size(), before);
 
     canvas()->setFocus();
     settle();
