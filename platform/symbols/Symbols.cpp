@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/symbols/LayerGlyphs.h"
+#include "platform/symbols/SelectionModeGlyphs.h"
 
 namespace lumatel::Symbols {
 namespace {
@@ -112,12 +113,15 @@ const Entry* find(std::string_view name) {
 
 }  // namespace
 
-bool has(std::string_view name) { return find(name) != nullptr || hasLayerGlyph(name); }
+bool has(std::string_view name) {
+  return find(name) != nullptr || hasLayerGlyph(name) || hasSelectionModeGlyph(name);
+}
 
 QPainterPath path(std::string_view name, qreal size) {
   if (size <= 0) return {};
   if (const Entry* entry = find(name)) return entry->draw(size);
   if (std::optional<QPainterPath> glyph = layerGlyph(name, size)) return *std::move(glyph);
+  if (std::optional<QPainterPath> glyph = selectionModeGlyph(name, size)) return *std::move(glyph);
   return placeholder(size);
 }
 
