@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -13,12 +14,14 @@
 #include "app/kit/DoubleSlider.h"
 #include "app/kit/LookText.h"
 #include "app/kit/MiniSwitch.h"
+#include "app/kit/PrintfNumber.h"
 #include "app/kit/SegmentedControl.h"
 #include "app/kit/tests/KitTestSupport.h"
 #include "app/window/OptionBindings.h"
 #include "app/window/OptionsBar.h"
 #include "app/window/tests/WindowTestSupport.h"
 #include "engine/paint/Selection.h"
+#include "engine/tools/TransformSession.h"
 
 namespace lumatel {
 namespace {
@@ -396,6 +399,91 @@ TEST_F(OptionsBarTest, ABindingWriteReachesTheDictionaryAtOnceAndTheStoreAtTheNe
       written.keys.end());
   const LumatelModel relaunched(true);
   EXPECT_EQ(relaunched.brushes().at("brush").size, 77.5);
+}
+
+TEST_F(OptionsBarTest, DraggingTheToleranceWritesEveryStepWithoutRebuilding) {
+  model.setTool(Tool::magicWand);
+  OptionsBar& shown = bar();
+  shown.show();
+  settle();
+  const QPointer<DoubleSlider> slider =
+      itemOf<OptionSlider>(shown, QStringLiteral("Tolerance"))->slider();
+  const int rebuilds = shown.rebuildCount();
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = Qt::Horizontal;
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = option.sliderValue = slider->value();
+  const QPoint handle =
+      slider->style()
+          ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+          .center();
+  QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+  ASSERT_TRUE(slider->isSliderDown());
+  std::vector<double> written;
+  for (int step = 1; step <= 6; ++step) {
+    QTest::mouseMove(slider, handle + QPoint(7 * step, 0));
+    settle();
+    ASSERT_FALSE(slider.isNull()) << "the slider was made anew at step " << step;
+    written.push_back(model.wandTolerance());
+    EXPECT_EQ(model.wandTolerance(), slider->doubleValue()) << "step " << step;
+    EXPECT_EQ(itemOf<OptionSlider>(shown, QStringLiteral("Tolerance"))->valueText(),
+              printfNumber("%.0f", model.wandTolerance()));
+  }
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, handle + QPoint(42, 0));
+  settle();
+  EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+  EXPECT_GT(written.back(), 32);
+  EXPECT_EQ(std::adjacent_find(written.begin(), written.end()), written.end())
+      << "every step wrote a new value";
+  EXPECT_EQ(shown.rebuildCount(), rebuilds);
+  EXPECT_FALSE(slider.isNull());
+  // A later change of tool makes the content once, and the old slider goes.
+  model.setTool(Tool::quickSelect);
+  settle();
+  EXPECT_EQ(shown.rebuildCount(), rebuilds + 1);
+  EXPECT_TRUE(slider.isNull());
+}
+
+TEST_F(OptionsBarTest, TheModePickerAsksTheModelAndShowsTheModelsMode) {
+  openPhoto();
+  model.beginTransform(TransformMode::free);
+  ASSERT_NE(model.transform(), nullptr);
+  auto* picker = qobject_cast<SegmentedControl*>(bar().pendingItems().at(0));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->maximumWidth(), 230);
+  QSignalSpy chosen(picker, &SegmentedControl::activated);
+  clickAt(*picker, picker->segmentRect(2).center());
+  EXPECT_EQ(chosen.count(), 1);
+  EXPECT_EQ(model.transformMode(), TransformMode::warp);
+  EXPECT_EQ(model.transform()->mode(), TransformMode::warp);
+  EXPECT_EQ(picker->selectedIndex(), 2);
+  // It shows what the model holds, however the model came to it.
+  model.setTransformMode(TransformMode::perspective);
+  bar();
+  EXPECT_EQ(picker->selectedIndex(), 1);
+  EXPECT_EQ(bar().pendingItems().at(0), picker) << "a change of mode is no change of structure";
+}
+
+TEST_F(OptionsBarTest, ApplyAndCancelEachEndTheTransform) {
+  for (const char* action : {"Apply", "Cancel"}) {
+    SCOPED_TRACE(action);
+    const auto document = openPhoto();
+    const std::size_t steps = document->history().size();
+    model.setTool(Tool::crop);
+    model.beginTransform(TransformMode::free);
+    ASSERT_NE(model.transform(), nullptr);
+    model.setCropRect(RectF{2, 2, 10, 10});
+    EXPECT_EQ(describe(bar().pendingItems()).size(), 3u) << "the transform's controls first";
+    pendingButton(bar(), QString::fromUtf8(action))->click();
+    EXPECT_EQ(model.transform(), nullptr);
+    EXPECT_EQ(document->history().size(), steps + (std::string(action) == "Apply" ? 1 : 0));
+    // The crop rectangle is still there: its buttons take the transform's place.
+    EXPECT_EQ(describe(bar().pendingItems()),
+              (std::vector<std::string>{"prominent Apply Crop", "button Cancel"}));
+    model.setCropRect(std::nullopt);
+  }
 }
 
 }  // namespace
