@@ -12,6 +12,8 @@ packages=(
   libtbb-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libmypaint-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  # peer readers of the PSD files we write, used only by the tests
+  python3-psd-tools imagemagick
 )
 
 missing=()

@@ -291,6 +291,9 @@ class LumatelDocument : public std::enable_shared_from_this<LumatelDocument> {
   Uuid stampVisible();
   // The canvas images of the listed tiles of the composite (indices outside the grid skipped).
   std::map<int, Image> tileImages(std::span<const int> tiles) const;
+  // The whole composite at the canvas size as the canvas shows it (premultiplied, transparent
+  // where nothing is drawn), rendered tile by tile in parallel. Only the render cache changes.
+  RGBABuffer flattened() const;
 
   // ---- Image and canvas geometry -----------------------------------------------------------
   // Each rebuilds every raster of every layer (pixels and masks, through groups) on a new grid,

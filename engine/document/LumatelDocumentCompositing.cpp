@@ -96,4 +96,6 @@ std::map<int, Image> LumatelDocument::tileImages(std::span<const int> tiles) con
   return LumatelRenderer::tileImages(*this, tiles);
 }
 
+RGBABuffer LumatelDocument::flattened() const { return LumatelRenderer::flatten(*this); }
+
 }  // namespace lumatel

@@ -18,4 +18,9 @@ using ChannelPlanes = std::array<std::vector<std::uint8_t>, 4>;
 // the buffer (std::out_of_range otherwise).
 ChannelPlanes planes(const RGBABuffer& buffer, const IRect& rect);
 
+// n premultiplied RGBA8 pixels as straight colour and alpha, one byte each into the four rows,
+// as planes() converts them.
+void straightenPixels(const std::uint8_t* rgba, std::int64_t n, std::uint8_t* red,
+                      std::uint8_t* green, std::uint8_t* blue, std::uint8_t* alpha);
+
 }  // namespace lumatel::PSDFile

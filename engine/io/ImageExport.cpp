@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imageio/ImageShrinking.h"
@@ -41,31 +42,51 @@ Image scaled(const Image& image, int maxSide) {
   return imageio::shrinkImage(image, width, height).value_or(image);
 }
 
-std::optional<Image> onBackground(const RGBABuffer& buffer, const OmbrelColor& color) {
-  RGBABuffer out(buffer.width(), buffer.height());
+namespace {
+
+// Lays `source` over the colour into `target`, which may be `source` itself.
+void layOver(const RGBABuffer& source, RGBABuffer& target, const OmbrelColor& color) {
   const RGBA8 fill = premultipliedBytes(OmbrelColor(color.r, color.g, color.b, 1));
-  const int width = buffer.width(), height = buffer.height();
+  const int width = source.width(), height = source.height();
   constexpr int kRowsPerBand = 32;
   const std::size_t bands = static_cast<std::size_t>((height + kRowsPerBand - 1) / kRowsPerBand);
   concurrentPerform(bands, [&](std::size_t band) {
     const int first = static_cast<int>(band) * kRowsPerBand;
     const int last = std::min(height, first + kRowsPerBand);
     for (int y = first; y < last; ++y) {
-      const std::uint8_t* source = buffer.row(y);
-      std::uint8_t* target = out.row(y);
+      const std::uint8_t* from = source.row(y);
+      std::uint8_t* to = target.row(y);
       for (int x = 0; x < width * 4; x += 4) {
-        const std::uint32_t keep = 255u - source[x + 3];
+        const std::uint32_t keep = 255u - from[x + 3];
         for (int c = 0; c < 3; ++c) {
           // fill × keep / 255, rounded to nearest.
           const std::uint32_t t = fill[c] * keep + 128;
-          const std::uint32_t value = source[x + c] + ((t + (t >> 8)) >> 8);
-          target[x + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255));
+          const std::uint32_t value = from[x + c] + ((t + (t >> 8)) >> 8);
+          to[x + c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255));
         }
-        target[x + 3] = 255;
+        to[x + 3] = 255;
       }
     }
   });
-  return out.makeCGImage();
+}
+
+}  // namespace
+
+std::optional<Image> sharedImage(RGBABuffer&& buffer) {
+  auto pixels = std::make_shared<const RGBABuffer>(std::move(buffer));
+  return Image::overRGBA8Premultiplied(pixels->data(), pixels->width(), pixels->height(),
+                                       static_cast<std::size_t>(pixels->width()) * 4, pixels);
+}
+
+std::optional<Image> onBackground(const RGBABuffer& buffer, const OmbrelColor& color) {
+  RGBABuffer out(buffer.width(), buffer.height());
+  layOver(buffer, out, color);
+  return sharedImage(std::move(out));
+}
+
+std::optional<Image> onBackground(RGBABuffer&& buffer, const OmbrelColor& color) {
+  layOver(buffer, buffer, color);
+  return sharedImage(std::move(buffer));
 }
 
 }  // namespace lumatel::ImageExport

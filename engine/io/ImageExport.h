@@ -36,9 +36,14 @@ std::optional<std::vector<std::uint8_t>> pngData(const std::optional<Image>& ima
 // (at least 1), by area averaging; the image itself when it already fits. Never enlarges.
 Image scaled(const Image& image, int maxSide);
 
+// An image over the buffer's own pixels, which it keeps alive: nothing is copied.
+std::optional<Image> sharedImage(RGBABuffer&& buffer);
+
 // The picture laid over an opaque fill of the colour's red, green and blue (its alpha is not
 // used): each pixel is the premultiplied colour plus the fill times one minus the alpha.
 std::optional<Image> onBackground(const RGBABuffer& buffer, const OmbrelColor& color);
+// The same laid over in the buffer's own pixels, which the image then shares.
+std::optional<Image> onBackground(RGBABuffer&& buffer, const OmbrelColor& color);
 
 }  // namespace ImageExport
 }  // namespace lumatel

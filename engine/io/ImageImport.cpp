@@ -4,7 +4,9 @@
 #include <new>
 
 #include "engine/core/PixelLimits.h"
+#include "engine/io/DocumentFileError.h"
 #include "engine/io/ExportError.h"
+#include "engine/io/PSDMergedPicture.h"
 #include "platform/imageio/PictureDecoder.h"
 
 namespace lumatel::ImageImport {
@@ -15,7 +17,23 @@ struct Outcome {
   imageio::DecodeStatus status = imageio::DecodeStatus::unreadable;
 };
 
+// The picture decoders of the system this program was first written for read a PSD file as
+// its merged picture, and callers count on it; the image libraries here do not.
+Outcome mergedPicture(std::span<const std::uint8_t> data) {
+  try {
+    return {PSDFile::readMergedPicture(data), imageio::DecodeStatus::decoded};
+  } catch (const OmbrelFileError& error) {
+    if (error.kind() == OmbrelFileError::Kind::tooLarge) {
+      return {std::nullopt, imageio::DecodeStatus::tooLarge};
+    }
+  } catch (const LumatelError&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return {};
+}
+
 Outcome decodeInto(std::span<const std::uint8_t> data) {
+  if (PSDFile::hasSignature(data)) return mergedPicture(data);
   std::optional<RGBABuffer> buffer;
   const auto memory = [&buffer](int width, int height) -> std::uint8_t* {
     try {

@@ -1,5 +1,5 @@
-// Opening picture files (JPEG, PNG, TIFF, GIF, BMP, HEIC) as premultiplied sRGB pixels with
-// their resolution.
+// Opening picture files (JPEG, PNG, TIFF, GIF, BMP, HEIC, and PSD files as their merged
+// picture) as premultiplied sRGB pixels with their resolution.
 #pragma once
 
 #include <cstdint>

@@ -92,14 +92,9 @@ bool isLumatelFile(std::span<const std::uint8_t> data) {
 
 std::pair<Manifest, std::int64_t> manifest(std::span<const std::uint8_t> data) {
   try {
-    const TiledContainer::Frame frame = TiledContainer::readFrame(data, magic);
-    return {Manifest::fromJson(TiledContainer::parseManifest(frame.manifest)), frame.blobStart};
+    return TiledContainer::readManifest<Manifest>(data, magic);
   } catch (const TiledContainer::Fault& fault) {
     rethrow(fault);
-  } catch (const JsonDecodeError&) {
-    throw LumatelFileError::damaged("manifest");
-  } catch (const Json::exception&) {
-    throw LumatelFileError::damaged("manifest");
   }
 }
 

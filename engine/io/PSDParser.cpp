@@ -248,12 +248,18 @@ void noteChannels(BEReader& reader, Dialect dialect, ParsedFile& file) {
 
 }  // namespace
 
-ParsedFile parse(BEReader& reader, Dialect dialect) {
+ParsedFile parseHeader(BEReader& reader, Dialect dialect) {
   ParsedFile file;
   readHeader(reader, dialect, file);
   readResources(reader, file);
   const std::int64_t length = reader.u32();
   file.mergedAt = reader.pos() + length;
+  return file;
+}
+
+ParsedFile parse(BEReader& reader, Dialect dialect) {
+  ParsedFile file = parseHeader(reader, dialect);
+  const std::int64_t length = file.mergedAt - reader.pos();
   if (length <= 4) return file;
   if (reader.u32() == 0) return file;
   // Widened before the sign is dropped: -32768 has no 16-bit absolute value.

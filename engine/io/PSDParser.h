@@ -110,6 +110,10 @@ struct ParsedFile {
 // `channelError`.
 ParsedFile parse(BEReader& reader, Dialect dialect);
 
+// Reads the header and the resources and steps over the layer and mask section: what reading
+// the merged picture alone needs. Throws as parse() does for those parts; `records` stays empty.
+ParsedFile parseHeader(BEReader& reader, Dialect dialect);
+
 // The planes of the merged picture (the first four at most; the rest are never decoded), noted
 // like a layer's channels over the whole canvas. Throws BEReader::Short for a table that does
 // not fit the file and PSDError for a compression other than raw or PackBits; rows that run past

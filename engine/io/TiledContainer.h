@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TileGrid.h"
@@ -77,6 +78,20 @@ Frame readFrame(std::span<const std::uint8_t> file, const Magic& magic);
 // The manifest's JSON; anything that is not one JSON text (invalid UTF-8, a number too large
 // for a double) is "manifest".
 Json parseManifest(std::string_view text);
+
+// The frame and the manifest record (a type with `static Manifest fromJson(const Json&)`) with
+// the blob's start. A manifest whose JSON or record does not read is "manifest".
+template <class Manifest>
+std::pair<Manifest, std::int64_t> readManifest(std::span<const std::uint8_t> file,
+                                               const Magic& magic) {
+  const Frame frame = readFrame(file, magic);
+  try {
+    return {Manifest::fromJson(parseManifest(frame.manifest)), frame.blobStart};
+  } catch (const JsonDecodeError&) {
+  } catch (const Json::exception&) {
+  }
+  throw Fault{Fault::Kind::damaged, "manifest"};
+}
 
 // The grid of a stored canvas: a side of 0 or less is "canvas size", one over kMaxCanvasSide
 // tooLarge.

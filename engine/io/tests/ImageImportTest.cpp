@@ -6,6 +6,7 @@
 #include "engine/io/ExportError.h"
 #include "engine/io/ImageExport.h"
 #include "engine/io/ImageImport.h"
+#include "engine/io/tests/PsdFixture.h"
 #include "testsupport/TestData.h"
 
 namespace lumatel {
@@ -170,6 +171,59 @@ TEST(ImageImportTest, RealPhotosOpen) {
     EXPECT_EQ(photo->buffer.height(), c.height);
     EXPECT_DOUBLE_EQ(photo->dpi, c.dpi);
     EXPECT_EQ(photo->buffer.pixel(c.width / 2, c.height / 2)[3], 255);
+  }
+}
+
+// PSD files decode as their merged picture, whatever their layers hold.
+TEST(ImageImportTest, PsdFilesDecodeAsTheirMergedPicture) {
+  const auto withMerged = [](psdfixture::File file) {
+    file.channels = 4;
+    file.merged = {0, 0};
+    for (std::uint8_t value : {200, 100, 50, 128}) file.merged.insert(file.merged.end(), 16, value);
+    return file;
+  };
+  psdfixture::File zipLayers;
+  zipLayers.records.push_back(psdfixture::Record::color(0, 0, 4, 4, 1, 2, 3));
+  for (psdfixture::Channel& channel : zipLayers.records[0].channels) channel.data[1] = 2;
+  psdfixture::File damagedRecord;
+  damagedRecord.records.push_back(psdfixture::Record::color(0, 0, 4, 4, 1, 2, 3));
+  damagedRecord.records[0].signature = "XXXX";
+  psdfixture::File zipPicture = withMerged({});
+  zipPicture.merged[1] = 2;
+  psdfixture::File tall = withMerged({});
+  tall.height = 40000;
+  psdfixture::File resolution = withMerged({});
+  resolution.dpi = 300;
+
+  const struct {
+    std::string name;
+    Bytes bytes;
+    bool opens;
+    ExportError::Kind refusal;
+  } cases[] = {
+      {"ZIP-compressed layers", withMerged(zipLayers).build(), true, {}},
+      {"a damaged layer record", withMerged(damagedRecord).build(), true, {}},
+      {"with a resolution", resolution.build(), true, {}},
+      {"a ZIP-compressed picture", zipPicture.build(), false, ExportError::Kind::cannotRead},
+      {"40,000 pixels high", tall.build(), false, ExportError::Kind::tooLarge},
+      {"8BPS and junk", Bytes{'8', 'B', 'P', 'S', 9, 9}, false, ExportError::Kind::cannotRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ImportedPicture> picture = ImageImport::decode(c.bytes);
+    ASSERT_EQ(picture.has_value(), c.opens);
+    if (c.opens) {
+      EXPECT_EQ(picture->buffer.width(), 4);
+      EXPECT_EQ(picture->buffer.pixel(3, 3), (RGBA8{100, 50, 25, 128}));
+      EXPECT_EQ(picture->dpi, c.name == "with a resolution" ? 300 : 72);
+      continue;
+    }
+    try {
+      ImageImport::decodeOrThrow(c.bytes);
+      ADD_FAILURE() << "opened";
+    } catch (const ExportError& error) {
+      EXPECT_EQ(error.kind(), c.refusal);
+    }
   }
 }
 

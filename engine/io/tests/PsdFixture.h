@@ -11,6 +11,7 @@
 
 #include "engine/document/LumatelLayer.h"
 #include "engine/io/BEWriter.h"
+#include "engine/io/LumatelPSDWriter.h"
 #include "engine/io/PackBits.h"
 #include "engine/io/PrivateLayerBlock.h"
 #include "engine/io/TextEncoding.h"
@@ -38,12 +39,7 @@ inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline Bytes emptyChannel() { return {0, 0}; }
 inline Bytes rawChannel(const Bytes& plane) { return concat({{0, 0}, plane}); }
 inline Bytes rleChannel(const Bytes& plane, std::int64_t w, std::int64_t h) {
-  const PSDFile::PackedChannel packed = PSDFile::rle(plane, w, h);
-  BEWriter out;
-  out.u16(1);
-  for (std::uint16_t count : packed.counts) out.u16(count);
-  out.bytes(packed.data);
-  return std::move(out).data();
+  return LumatelPSD::rleChannel(plane, w, h);
 }
 // A plane of w x h bytes, each from its column and row.
 template <class F>

@@ -1,0 +1,48 @@
+#include "engine/io/LumatelImport.h"
+
+#include <unordered_set>
+
+#include "engine/io/ImageImport.h"
+#include "engine/io/LumatelFile.h"
+#include "engine/io/LumatelPSDReader.h"
+#include "engine/io/OmbrelFile.h"
+#include "engine/io/PSDMergedPicture.h"
+
+namespace lumatel::LumatelImport {
+
+std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data) {
+  PlaneBudget budget;
+  return document(std::move(data), budget);
+}
+
+std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data, PlaneBudget& budget) {
+  if (LumatelFile::isLumatelFile(data)) return LumatelFile::decode(data, budget);
+  if (PSDFile::hasSignature(data)) return LumatelPSD::read(std::move(data), budget);
+  if (OmbrelFile::info(data)) return converted(*OmbrelFile::decode(data, budget));
+  const ImportedPicture picture = ImageImport::decodeOrThrow(data);
+  return std::make_shared<LumatelDocument>(picture.buffer, picture.dpi, "Background");
+}
+
+std::shared_ptr<LumatelDocument> converted(const OmbrelDocument& document) {
+  std::vector<LumatelLayer> layers;
+  layers.reserve(document.layers().size());
+  std::unordered_set<Uuid> seen;
+  for (const LayerPtr& source : document.layers()) {
+    Uuid id = source->id();
+    while (!seen.insert(id).second) id = Uuid::random();
+    LumatelLayer layer(id, source->name, LumatelLayerKind::pixel);
+    layer.opacity = source->opacity;
+    layer.blendMode = source->blendMode;
+    layer.isVisible = source->isVisible;
+    layer.isLocked = source->isLocked;
+    layer.isClipping = source->isClipping;
+    layer.pixels = TileSet(document.grid(), source->tiles());
+    layers.push_back(std::move(layer));
+  }
+  std::optional<Uuid> active;
+  if (!layers.empty()) active = layers.back().id;
+  return std::make_shared<LumatelDocument>(document.width(), document.height(), document.dpi(),
+                                           std::move(layers), active);
+}
+
+}  // namespace lumatel::LumatelImport
