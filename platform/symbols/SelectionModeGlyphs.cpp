@@ -1,93 +1,64 @@
-// Each glyph is drawn in a box of side K and scaled to its size at the end (boolean operations
-// flatten curves to a fixed absolute tolerance); outlines are stroked into areas so every glyph
-// fills alike with the non-zero rule.
-#include "platform/symbols/SelectionModeGlyphs.h"
-
+// The glyphs of the selection modes: a new selection, adding to it, subtracting from it and
+// keeping the intersection of two.
 #include <QPainterPathStroker>
-#include <QTransform>
-#include <algorithm>
 #include <array>
+
+#include "platform/symbols/GlyphPaths.h"
 
 namespace lumatel::Symbols {
 namespace {
 
-using Path = QPainterPath;
+constexpr qreal kLine = 0.08;
 
-constexpr qreal K = 100;
-constexpr qreal kLine = 0.08 * K;
-
-// The stroke of `shape` as an area; `dashed` breaks it into short dashes.
-Path stroke(const Path& shape, bool dashed = false) {
-  QPainterPathStroker stroker;
-  stroker.setWidth(kLine);
-  stroker.setJoinStyle(Qt::RoundJoin);
-  stroker.setCapStyle(dashed ? Qt::FlatCap : Qt::RoundCap);
-  if (dashed) stroker.setDashPattern(QList<qreal>{1.4, 1.0});
-  Path area = stroker.createStroke(shape);
-  area.setFillRule(Qt::WindingFill);
-  return area;
+QPainterPath frame(const Box& box) {
+  return stroked(roundedRect(box.rect(0.12, 0.12, 0.76, 0.76), box.length(0.12)),
+                 box.length(kLine));
 }
 
-// A rounded square from (x0, y0) to (x1, y1), in unit measures.
-Path square(qreal x0, qreal y0, qreal x1, qreal y1) {
-  Path path;
-  const qreal radius = 0.12 * K;
-  path.addRoundedRect(QRectF(QPointF(x0 * K, y0 * K), QPointF(x1 * K, y1 * K)), radius, radius);
-  return path;
+QPainterPath bar(const Box& box, bool vertical) {
+  return stroked(vertical ? polyline({box.at(0.5, 0.32), box.at(0.5, 0.68)})
+                          : polyline({box.at(0.32, 0.5), box.at(0.68, 0.5)}),
+                 box.length(kLine));
 }
 
-Path frame() { return stroke(square(0.12, 0.12, 0.88, 0.88)); }
+QPainterPath square(qreal s) { return frame(Box{s}); }
 
-Path bar(bool vertical) {
-  Path path;
-  if (vertical) {
-    path.moveTo(0.5 * K, 0.32 * K);
-    path.lineTo(0.5 * K, 0.68 * K);
-  } else {
-    path.moveTo(0.32 * K, 0.5 * K);
-    path.lineTo(0.68 * K, 0.5 * K);
-  }
-  return stroke(path);
+QPainterPath plusSquare(qreal s) {
+  const Box box{s};
+  return united({frame(box), bar(box, false), bar(box, true)});
 }
 
-Path plainSquare() { return frame(); }
-Path plusSquare() { return frame().united(bar(false)).united(bar(true)); }
-Path minusSquare() { return frame().united(bar(false)); }
+QPainterPath minusSquare(qreal s) {
+  const Box box{s};
+  return united({frame(box), bar(box, false)});
+}
 
 // Two overlapping squares in dashed outline, the part they share filled.
-Path intersection() {
-  const Path back = square(0.06, 0.06, 0.64, 0.64);
-  const Path front = square(0.36, 0.36, 0.94, 0.94);
-  Path shared = back.intersected(front);
+QPainterPath intersection(qreal s) {
+  const Box box{s};
+  const QPainterPath back = roundedRect(box.rect(0.06, 0.06, 0.58, 0.58), box.length(0.12));
+  const QPainterPath front = roundedRect(box.rect(0.36, 0.36, 0.58, 0.58), box.length(0.12));
+  QPainterPathStroker dashes;
+  dashes.setWidth(box.length(kLine));
+  dashes.setCapStyle(Qt::FlatCap);
+  dashes.setJoinStyle(Qt::RoundJoin);
+  dashes.setDashPattern(QList<qreal>{1.4, 1.0});
+  QPainterPath shared = back.intersected(front);
   shared.setFillRule(Qt::WindingFill);
-  return stroke(back, true).united(stroke(front, true)).united(shared);
+  QPainterPath outlines = dashes.createStroke(back).united(dashes.createStroke(front));
+  outlines.setFillRule(Qt::WindingFill);
+  return united({outlines, shared});
 }
 
-struct Entry {
-  std::string_view name;
-  Path (*draw)();
-};
-
 constexpr std::array kGlyphs{
-    Entry{"square", plainSquare},
-    Entry{"plus.square", plusSquare},
-    Entry{"minus.square", minusSquare},
-    Entry{"square.on.square.intersection.dashed", intersection},
+    GlyphEntry{"square", square},
+    GlyphEntry{"plus.square", plusSquare},
+    GlyphEntry{"minus.square", minusSquare},
+    GlyphEntry{"square.on.square.intersection.dashed", intersection},
 };
 
 }  // namespace
 
-bool hasSelectionModeGlyph(std::string_view name) {
-  return std::any_of(kGlyphs.begin(), kGlyphs.end(),
-                     [&](const Entry& entry) { return entry.name == name; });
-}
-
-std::optional<QPainterPath> selectionModeGlyph(std::string_view name, qreal size) {
-  for (const Entry& entry : kGlyphs) {
-    if (entry.name != name) continue;
-    return QTransform::fromScale(size / K, size / K).map(entry.draw());
-  }
-  return std::nullopt;
-}
+std::span<const GlyphEntry> selectionModeGlyphs() { return kGlyphs; }
 
 }  // namespace lumatel::Symbols

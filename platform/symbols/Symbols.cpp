@@ -2,7 +2,6 @@
 
 #include "platform/symbols/GlyphPaths.h"
 #include "platform/symbols/LayerGlyphs.h"
-#include "platform/symbols/SelectionModeGlyphs.h"
 
 namespace lumatel::Symbols {
 namespace {
@@ -14,7 +13,7 @@ QPainterPath placeholder(qreal s) {
 }
 
 const GlyphEntry* find(std::string_view name) {
-  for (const auto glyphs : {chromeGlyphs(), toolGlyphs()}) {
+  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs()}) {
     for (const GlyphEntry& entry : glyphs) {
       if (entry.name == name) return &entry;
     }
@@ -24,15 +23,12 @@ const GlyphEntry* find(std::string_view name) {
 
 }  // namespace
 
-bool has(std::string_view name) {
-  return find(name) != nullptr || hasLayerGlyph(name) || hasSelectionModeGlyph(name);
-}
+bool has(std::string_view name) { return find(name) != nullptr || hasLayerGlyph(name); }
 
 QPainterPath path(std::string_view name, qreal size) {
   if (size <= 0) return {};
   if (const GlyphEntry* entry = find(name)) return entry->draw(size);
   if (std::optional<QPainterPath> glyph = layerGlyph(name, size)) return *std::move(glyph);
-  if (std::optional<QPainterPath> glyph = selectionModeGlyph(name, size)) return *std::move(glyph);
   return placeholder(size);
 }
 
