@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/kit/Binding.h"
+#include "app/kit/SliderRow.h"
 
 namespace lumatel {
 
@@ -19,10 +20,7 @@ class OptionSlider : public QWidget {
   Q_OBJECT
 
  public:
-  struct Range {
-    double lower = 0;
-    double upper = 1;
-  };
+  using Range = SliderRow::Range;
   struct Options {
     QString label{};
     Binding<double> value{};
