@@ -83,10 +83,6 @@ class OptionsBar : public ModelView {
   std::vector<QWidget*> quickSelectContent();
   std::vector<QWidget*> cropContent();
 
-  // What the Select Subject and Select Sky buttons call.
-  void selectSubject();
-  void selectSky();
-
   std::vector<QWidget*> cropButtons();
   bool activeLayerHasMask() const;
   // What a bound control shows, made afresh at every value sync.

@@ -24,11 +24,6 @@ Binding<bool> boolField(LumatelModel& model, bool (LumatelModel::*get)() const,
 
 }  // namespace
 
-// The model's subject and sky search are not there yet: the buttons stay clickable and do
-// nothing, as they do with no picture open.
-void OptionsBar::selectSubject() {}
-void OptionsBar::selectSky() {}
-
 std::vector<QWidget*> OptionsBar::moveContent() {
   const auto begin = [this](TransformMode mode) {
     return [this, mode] { model_.beginTransform(mode); };
@@ -41,8 +36,8 @@ std::vector<QWidget*> OptionsBar::moveContent() {
 
 std::vector<QWidget*> OptionsBar::selectionShapeContent() {
   return {selectionModePicker(),
-          button(QStringLiteral("Select Subject"), [this] { selectSubject(); }),
-          button(QStringLiteral("Select Sky"), [this] { selectSky(); })};
+          button(QStringLiteral("Select Subject"), [this] { model_.selectSubject(); }),
+          button(QStringLiteral("Select Sky"), [this] { model_.selectSky(); })};
 }
 
 std::vector<QWidget*> OptionsBar::magicWandContent() {
@@ -62,7 +57,7 @@ std::vector<QWidget*> OptionsBar::quickSelectContent() {
               110, "%.0f", QStringLiteral("px")),
           checkbox(QStringLiteral("All layers"), boolField(model_, &LumatelModel::sampleAllLayers,
                                                            &LumatelModel::setSampleAllLayers)),
-          button(QStringLiteral("Select Subject"), [this] { selectSubject(); })};
+          button(QStringLiteral("Select Subject"), [this] { model_.selectSubject(); })};
 }
 
 std::vector<QWidget*> OptionsBar::cropContent() {

@@ -486,5 +486,28 @@ TEST_F(OptionsBarTest, ApplyAndCancelEachEndTheTransform) {
   }
 }
 
+TEST_F(OptionsBarTest, SelectSubjectAndSelectSkySetTheBusyText) {
+  struct Case {
+    Tool tool;
+    const char* button;
+    const char* busy;
+  };
+  const Case cases[] = {
+      {Tool::marquee, "Select Subject", "Finding the subject\u2026"},
+      {Tool::lasso, "Select Sky", "Finding the sky\u2026"},
+      {Tool::quickSelect, "Select Subject", "Finding the subject\u2026"},
+  };
+  openPhoto();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    model.setTool(c.tool);
+    itemOf<ChromeButton>(bar(), QString::fromUtf8(c.button))->click();
+    EXPECT_EQ(model.busy(), std::optional<std::string>(c.busy));
+    // The search ends on its own; the next case starts from an idle model.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 30000));
+    model.setAlert(std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace lumatel
