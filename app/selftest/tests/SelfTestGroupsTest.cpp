@@ -12,19 +12,16 @@ namespace {
 
 using LumatelSelfTest::Group;
 
-// The engine groups, run in this process so that the sanitizers see them: every line a group
-// prints is a passing check, and each group makes exactly the checks it is built with.
-TEST(SelfTestGroupsTest, TheEngineGroupsPass) {
-  const std::vector<int> checks{28, 13, 6, 6, 14, 6, 11, 12, 11, 8, 9};
-  const auto& all = LumatelSelfTest::groups();
-  const std::vector<Group> engine(all.begin(), all.begin() + checks.size());
-  const selftest_testing::Report report = selftest_testing::runCaptured(engine);
+// Runs the groups in this process, so that the sanitizers see them, and expects every line they
+// print to be a passing check, each group making exactly `checks[i]` of them.
+void expectOnlyPasses(const std::vector<Group>& groups, const std::vector<int>& checks) {
+  const selftest_testing::Report report = selftest_testing::runCaptured(groups);
   EXPECT_EQ(report.status, 0);
 
   std::map<std::string, int> passes;
   const std::string* section = nullptr;
   std::vector<std::string> titles;
-  for (const Group& group : engine) titles.emplace_back(group.title);
+  for (const Group& group : groups) titles.emplace_back(group.title);
   for (const std::string& line : report.lines) {
     if (line.starts_with("== ")) {
       section = nullptr;
@@ -39,9 +36,27 @@ TEST(SelfTestGroupsTest, TheEngineGroupsPass) {
       ++passes[*section];
     }
   }
-  for (std::size_t i = 0; i < engine.size(); ++i) {
+  for (std::size_t i = 0; i < groups.size(); ++i) {
     EXPECT_EQ(passes[titles[i]], checks[i]) << titles[i];
   }
+}
+
+TEST(SelfTestGroupsTest, TheEngineGroupsPass) {
+  const std::vector<int> checks{28, 13, 6, 6, 14, 6, 11, 12, 11, 8, 9};
+  const auto& all = LumatelSelfTest::groups();
+  expectOnlyPasses({all.begin(), all.begin() + checks.size()}, checks);
+}
+
+// The native file, PSD, export, vision, recovery and interface groups (the 12th to the 17th).
+TEST(SelfTestGroupsTest, TheFileVisionAndInterfaceGroupsPass) {
+  const std::vector<int> checks{7, 7, 10, 14, 17};
+  const auto& all = LumatelSelfTest::groups();
+  std::vector<Group> groups;
+  for (std::size_t i = 11; i < 17; ++i) {
+    if (all[i].checks) groups.push_back(all[i]);
+  }
+  ASSERT_EQ(groups.size(), checks.size());
+  expectOnlyPasses(groups, checks);
 }
 
 }  // namespace
