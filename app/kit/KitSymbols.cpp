@@ -28,6 +28,12 @@ SymbolView::SymbolView(std::string name, double points, QColor color, QWidget* p
   setFixedSize(side_, side_);
 }
 
+void SymbolView::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  update();
+}
+
 QSize SymbolView::sizeHint() const { return {side_, side_}; }
 
 void SymbolView::paintEvent(QPaintEvent*) {

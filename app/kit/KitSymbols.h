@@ -18,6 +18,9 @@ void drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, con
 class SymbolView : public QWidget {
  public:
   SymbolView(std::string name, double points, QColor color, QWidget* parent = nullptr);
+  const std::string& name() const { return name_; }
+  // Draws another glyph at the same size.
+  void setName(std::string name);
   QSize sizeHint() const override;
 
  protected:

@@ -18,6 +18,13 @@ RoundToolButton::RoundToolButton(Options options, QWidget* parent)
   if (options_.action) connect(this, &QAbstractButton::clicked, this, options_.action);
 }
 
+void RoundToolButton::setSelected(bool selected) {
+  if (selected == options_.selected) return;
+  options_.selected = selected;
+  shadowChanged(this);
+  update();
+}
+
 std::vector<CastShadow> RoundToolButton::castShadows() const {
   const QPainterPath circle = shape().path();
   if (options_.selected) {

@@ -24,6 +24,8 @@ class RoundToolButton : public KitButton {
   explicit RoundToolButton(Options options, QWidget* parent = nullptr);
 
   bool isSelected() const { return options_.selected; }
+  // Lights or dims the button in place (its face, symbol and shadow follow).
+  void setSelected(bool selected);
   const std::string& symbol() const { return options_.symbol; }
   // The symbol's size in points: 0.42 of the button's.
   double symbolPoints() const { return options_.size * 0.42; }

@@ -4,7 +4,7 @@
 
 namespace lumatel {
 
-QWidget* makeCanvasHost(LumatelModel& model) {
+CanvasHost* makeCanvasHost(LumatelModel& model) {
   auto* host = new CanvasHost(model);
   host->setObjectName("canvasHost");
   host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -1,5 +1,6 @@
 #include "app/window/CanvasStack.h"
 
+#include "app/canvas/CanvasHost.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/CanvasSlot.h"
 #include "app/window/EmptyState.h"
@@ -14,32 +15,21 @@ CanvasStack::CanvasStack(LumatelModel& model, QWidget* parent)
   syncNow();
 }
 
+EmptyState* CanvasStack::emptyState() const {
+  return qobject_cast<EmptyState*>(host_->startScreen());
+}
+
 QString CanvasStack::structureKey() const {
   return model_.sessions().empty() ? QStringLiteral("start") : QStringLiteral("picture");
 }
 
 void CanvasStack::rebuild() {
-  delete empty_;
-  if (model_.sessions().empty()) {
-    empty_ = new EmptyState(model_, this);
-    empty_->show();
-  }
-  place();
+  host_->setStartScreen(model_.sessions().empty() ? new EmptyState(model_) : nullptr);
 }
 
 void CanvasStack::resizeEvent(QResizeEvent* event) {
   ModelView::resizeEvent(event);
-  place();
-}
-
-void CanvasStack::place() {
   host_->setGeometry(rect());
-  if (empty_) {
-    const QSize size = empty_->sizeHint().boundedTo(this->size());
-    empty_->setGeometry(
-        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
-    empty_->raise();
-  }
 }
 
 }  // namespace lumatel

@@ -1,5 +1,6 @@
-// The content of the canvas well: the canvas host, always there, and over it, centred, the
-// start screen while no picture is open.
+// The content of the canvas well: the canvas host, always there, and, while no picture is
+// open, the start screen, which the host shows centred over the canvas as its own child (so
+// files dropped on the start screen reach the canvas).
 #pragma once
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 namespace lumatel {
 
+class CanvasHost;
 class LumatelModel;
 
 class CanvasStack : public ModelView {
@@ -17,9 +19,9 @@ class CanvasStack : public ModelView {
  public:
   explicit CanvasStack(LumatelModel& model, QWidget* parent = nullptr);
 
-  QWidget* canvasHost() const { return host_; }
+  CanvasHost* canvasHost() const { return host_; }
   // None while a picture is open.
-  EmptyState* emptyState() const { return empty_; }
+  EmptyState* emptyState() const;
 
  protected:
   QString structureKey() const override;
@@ -27,11 +29,8 @@ class CanvasStack : public ModelView {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void place();
-
   LumatelModel& model_;
-  QWidget* host_;
-  QPointer<EmptyState> empty_;
+  CanvasHost* host_;
 };
 
 }  // namespace lumatel

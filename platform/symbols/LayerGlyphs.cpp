@@ -93,10 +93,6 @@ Path almond() {
   return big(eye);
 }
 
-Path eyeFill() {
-  return joined({almond().subtracted(disc({0.5, 0.5}, 0.2)), disc({0.5, 0.5}, 0.12)});
-}
-
 Path eyeSlash() {
   const Path slash = line({{0.14, 0.9}, {0.86, 0.1}}, 0.09);
   const Path eye = joined({outline(almond(), 0.08), disc({0.5, 0.5}, 0.13)});
@@ -355,7 +351,6 @@ struct Entry {
 };
 
 constexpr std::array kGlyphs{
-    Entry{"eye.fill", eyeFill},
     Entry{"eye.slash", eyeSlash},
     Entry{"arrow.turn.left.down", arrowTurnLeftDown},
     Entry{"chevron.down", chevronDown},

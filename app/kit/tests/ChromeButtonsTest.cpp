@@ -73,6 +73,19 @@ TEST_F(ChromeButtonsTest, RoundToolButtonsSizeSymbolShadowAndClicks) {
   EXPECT_EQ(helped.accessibleName(), "Zoom (Z)");
 }
 
+TEST_F(ChromeButtonsTest, ARoundToolButtonLitInPlaceLooksAsIfMadeLit) {
+  auto* lit = new RoundToolButton({.symbol = "crop", .selected = true});
+  auto* later = new RoundToolButton({.symbol = "crop"});
+  later->setSelected(true);
+  EXPECT_TRUE(later->isSelected());
+  EXPECT_EQ(later->castShadows().front().spec.radius, lit->castShadows().front().spec.radius);
+  auto [litBackdrop, litImage] = renderOnBlack(lit, lit->size());
+  auto [laterBackdrop, laterImage] = renderOnBlack(later, later->size());
+  EXPECT_EQ(laterImage, litImage);
+  later->setSelected(false);
+  EXPECT_NE(lumatel::testing::renderWidget(*laterBackdrop, later->size()), litImage);
+}
+
 TEST_F(ChromeButtonsTest, ChromeButtonsInTheirSizesAndWhileHeld) {
   struct Case {
     bool prominent, compact;

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/canvas/CanvasHost.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/LumatelWell.h"
 #include "app/kit/QaZoom.h"
@@ -60,7 +61,9 @@ TEST_F(MainViewTest, TheColumnsKeepTheirWidthsAndTheRightHandPanelsTheirMinimumH
     EXPECT_EQ(frameIn(main.well(), &main).left(), px(10) + px(90) + px(10));
 
     EXPECT_EQ(main.header()->width(), main.width());
-    EXPECT_EQ(main.header()->height(), px(58));
+    // The badge and 8 points above and below, or the title block when the fonts make it taller.
+    EXPECT_GE(main.header()->height(), px(58));
+    EXPECT_EQ(main.header()->height(), main.header()->sizeHint().height());
     EXPECT_EQ(main.statusBar()->width(), main.width());
     EXPECT_EQ(frameIn(main.statusBar(), &main).bottom(), main.height() - 1);
     EXPECT_EQ(main.optionsBar()->height(), px(40));
@@ -118,7 +121,7 @@ TEST_F(MainViewTest, OnlyTheChosenTabsPanelExists) {
 TEST_F(MainViewTest, TheStartScreenShowsOnlyWhileNoPictureIsOpen) {
   open();
   CanvasStack* stack = view().canvasStack();
-  QWidget* host = stack->canvasHost();
+  CanvasHost* host = stack->canvasHost();
   ASSERT_NE(stack->emptyState(), nullptr);
   EXPECT_TRUE(stack->emptyState()->isVisible());
   const QRect screen = frameIn(stack->emptyState(), stack);

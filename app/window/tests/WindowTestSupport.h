@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/kit/QaroHelp.h"
 #include "app/kit/QaroKit.h"
 #include "app/model/LumatelModel.h"
 #include "app/model/tests/ModelTestSupport.h"
@@ -39,10 +43,12 @@ class WindowTest : public ::testing::Test {
   }
   MainView& view() { return *window->mainView(); }
 
-  // A picture appended to the open ones and made current.
-  DocSessionPtr openPicture(const std::string& name) {
-    auto document = std::make_shared<LumatelDocument>(64, 64, 72, OmbrelColor::white);
-    auto session = std::make_shared<DocSession>(document, name, std::nullopt);
+  // A picture appended to the open ones and made current; `dirty`: with unsaved changes.
+  DocSessionPtr openPicture(const std::string& name, bool dirty = false, int width = 64,
+                            int height = 64) {
+    auto document = std::make_shared<LumatelDocument>(width, height, 72, OmbrelColor::white);
+    auto session =
+        std::make_shared<DocSession>(document, name, std::nullopt, Uuid::random(), dirty);
     model.updateSessions([&](LumatelModel::Sessions& sessions) { sessions.push_back(session); });
     model.setCurrentID(session->id());
     return session;
@@ -51,6 +57,19 @@ class WindowTest : public ::testing::Test {
   FreshSettings settings;
   LumatelModel model{false};
   std::unique_ptr<MainWindow> window;
+};
+
+// The help openings asked for while it lives, in order (the window itself is not opened).
+struct HelpOpenings {
+  HelpOpenings() : saved(QaroHelp::opener) {
+    QaroHelp::opener = [this](const std::optional<QString>& topic) { topics.push_back(topic); };
+  }
+  ~HelpOpenings() { QaroHelp::opener = saved; }
+  HelpOpenings(const HelpOpenings&) = delete;
+  HelpOpenings& operator=(const HelpOpenings&) = delete;
+
+  std::function<void(const std::optional<QString>&)> saved;
+  std::vector<std::optional<QString>> topics;
 };
 
 // `widget`'s frame in `ancestor`'s coordinates.
