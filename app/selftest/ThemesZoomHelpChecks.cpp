@@ -18,6 +18,7 @@
 #include "app/kit/QaroKit.h"
 #include "app/kit/QaroThemes.h"
 #include "app/model/Tool.h"
+#include "app/selftest/CheckText.h"
 #include "app/selftest/MakerChecks.h"
 #include "app/selftest/SelfTestGroups.h"
 #include "app/window/LumatelHelp.h"
@@ -35,16 +36,6 @@ QString keyOf(std::string_view name, std::initializer_list<const char*> separato
     if (at >= 0) key.truncate(at);
   }
   return key;
-}
-
-// ["Spot Healing", "Sharpen Brush"].
-std::string quotedList(const std::vector<std::string>& names) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "\"" + names[i] + "\"";
-  }
-  return text + "]";
 }
 
 QString helpText() {
