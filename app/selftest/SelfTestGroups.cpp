@@ -24,7 +24,7 @@ const std::array<Group, 19>& groups() {
       {"On-device vision: Select Subject, Quick Select, Smooth Skin; Select Sky (test photos: see "
        "TestImages/TEST IMAGE LICENSES.txt)",
        [](STest& t) { vision(t); }},
-      {"Autosave and crash recovery", {}},
+      {"Autosave and crash recovery", recovery},
       {"Themes, interface zoom, branding and built-in Help", themesZoomHelp},
       {"Canvas: tools driven by real mouse events", {}},
       {"Speed on this computer (information)", performance},

@@ -38,6 +38,7 @@ void exports(STest& t);
 // The vision group on the photos of the run's photo folder, or of another one.
 void vision(STest& t);
 void vision(STest& t, const std::filesystem::path& folder);
+void recovery(STest& t);
 void themesZoomHelp(STest& t);
 void performance(STest& t);
 

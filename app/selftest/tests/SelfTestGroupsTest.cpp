@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/model/AppFolders.h"
 #include "app/selftest/SelfTestGroups.h"
 #include "app/selftest/tests/SelfTestTestSupport.h"
 
@@ -49,7 +51,7 @@ TEST(SelfTestGroupsTest, TheEngineGroupsPass) {
 
 // The native file, PSD, export, vision, recovery and interface groups (the 12th to the 17th).
 TEST(SelfTestGroupsTest, TheFileVisionAndInterfaceGroupsPass) {
-  const std::vector<int> checks{7, 7, 10, 14, 17};
+  const std::vector<int> checks{7, 7, 10, 14, 4, 17};
   const auto& all = LumatelSelfTest::groups();
   std::vector<Group> groups;
   for (std::size_t i = 11; i < 17; ++i) {
@@ -57,6 +59,24 @@ TEST(SelfTestGroupsTest, TheFileVisionAndInterfaceGroupsPass) {
   }
   ASSERT_EQ(groups.size(), checks.size());
   expectOnlyPasses(groups, checks);
+}
+
+// The recovery group cleans up after itself: once it has run, the run's recovery folder holds
+// no copy, sidecar or lock of its session.
+TEST(SelfTestGroupsTest, TheRecoveryGroupLeavesNoFileBehind) {
+  std::vector<std::string> left;
+  const std::vector<Group> groups{{"Recovery", LumatelSelfTest::recovery},
+                                  {"Afterwards", [&left](STest& t) {
+                                     std::error_code error;
+                                     for (const auto& entry : std::filesystem::directory_iterator(
+                                              AppFolders::autosave(), error)) {
+                                       left.push_back(entry.path().filename().string());
+                                     }
+                                     t.check(true, "listed");
+                                   }}};
+  const selftest_testing::Report report = selftest_testing::runCaptured(groups);
+  EXPECT_EQ(report.status, 0) << ::testing::PrintToString(report.lines);
+  EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
 }
 
 }  // namespace
