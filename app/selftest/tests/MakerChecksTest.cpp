@@ -52,12 +52,13 @@ TEST(MakerChecksTest, TheCreditNamesTheFirmWithItsLink) {
   }
 }
 
-// The build's own maker setting gives a name word that the credit line and the About link
-// satisfy.
+// The build's own maker setting names the maker the run's header credits ("by Talvenor (Qaro)"),
+// and the credit line and the About link satisfy it.
 TEST(MakerChecksTest, TheKitsMakerSettingIsComplete) {
   const MakerNaming maker = LumatelSelfTest::kitMaker();
-  EXPECT_FALSE(maker.firmName.isEmpty());
-  EXPECT_TRUE(maker.firmName.startsWith(maker.nameWord));
+  EXPECT_EQ(maker.firmName, "Talvenor");
+  EXPECT_EQ(maker.nameWord, "Talvenor");
+  EXPECT_EQ(QaroAbout::creditLine(), "by Talvenor (Qaro)");
   EXPECT_TRUE(
       LumatelSelfTest::creditsMaker(QaroAbout::creditLine(), QaroKitHost::creditURL(), maker));
 }
