@@ -91,8 +91,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheCommandsThenTheThemeAndHelp) {
   const QStringList items = itemsOf(help);
   ASSERT_GE(items.size(), 5);
   EXPECT_EQ(items.first(), "Lumatel Help");
-  EXPECT_EQ(items.count("Qaro Website"), 1) << "the maker's site once";
-  EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"-", "About Lumatel", "Qaro Website"}));
+  EXPECT_EQ(items.count("Talvenor Website"), 1) << "the maker's site once";
+  EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"-", "About Lumatel", "Talvenor Website"}));
   // The help, a divider, the 17 topics and the kit's two, a divider, About and the site.
   EXPECT_EQ(items.size(), 1 + 1 + 19 + 1 + 2);
 }
