@@ -1,5 +1,4 @@
 // The items of the command table, menu by menu.
-#include <QCoreApplication>
 
 #include "app/model/LumatelModel.h"
 #include "app/window/FileCommands.h"
