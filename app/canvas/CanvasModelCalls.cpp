@@ -4,8 +4,9 @@
 
 namespace lumatel {
 
-// The model does not offer the sampled picture and the combining of a mask with the selection
-// yet, so those two entries stay empty and the magic wand ends without an effect until it does.
+// The model does not offer the sampled picture, the combining of a mask with the selection,
+// deselecting, clearing and opening files yet: those entries stay empty until it does, and
+// the tools that need them end without an effect.
 CanvasModelCalls CanvasModelCalls::standard() {
   CanvasModelCalls calls;
   calls.select = [](LumatelModel& model, const Uuid& id) { model.select(id); };
