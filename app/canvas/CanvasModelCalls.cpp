@@ -4,13 +4,19 @@
 
 namespace lumatel {
 
-// The model does not offer the sampled picture, the combining of a mask with the selection,
-// deselecting, clearing and opening files yet: those entries stay empty until it does, and
-// the tools that need them end without an effect.
 CanvasModelCalls CanvasModelCalls::standard() {
   CanvasModelCalls calls;
   calls.select = [](LumatelModel& model, const Uuid& id) { model.select(id); };
   calls.applyCrop = [](LumatelModel& model) { model.applyCrop(); };
+  calls.selectionSource = [](LumatelModel& model) { return model.selectionSource(); };
+  calls.setSelection = [](LumatelModel& model, const SelectionMask& mask, const std::string& name,
+                          SelectionOp op) { model.setSelection(mask, name, op); };
+  calls.deselect = [](LumatelModel& model) { model.deselect(); };
+  calls.clearPixels = [](LumatelModel& model) { model.clearPixels(); };
+  calls.open = [](LumatelModel& model, const std::filesystem::path& file) { model.open(file); };
+  calls.importAsLayer = [](LumatelModel& model, const std::filesystem::path& file) {
+    model.importAsLayer(file);
+  };
   return calls;
 }
 

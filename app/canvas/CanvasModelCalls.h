@@ -4,8 +4,8 @@
 // or placing a dropped file. Each entry names the model call the tool makes; the canvas calls
 // an entry only when it is set, and an action whose entry is empty ends without an effect.
 //
-// standard() holds the model's own operations where the model offers them; tests put fakes
-// in their place to watch what a press asks for.
+// standard() holds the model's own operations; tests put fakes in their place to watch what
+// a tool asks for.
 #pragma once
 
 #include <filesystem>
