@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/canvas/tests/CanvasTestSupport.h"
+#include "engine/paint/Selection.h"
 #include "engine/tools/TransformSession.h"
 
 namespace lumatel {
@@ -438,6 +441,67 @@ TEST(CanvasKeysTest, AutoRepeatDoesNotEndASpacePan) {
   }
   send(QEvent::KeyRelease, false);
   EXPECT_FALSE(Access::spaceDown(*f.canvas));
+}
+
+}  // namespace
+}  // namespace lumatel
+
+namespace lumatel {
+namespace {
+
+// ---- Through the model's own operations ----
+
+TEST(CanvasKeysTest, DropsOpenAndPlaceRealFilesAndAnUnreadableOneRaisesTheAlert) {
+  FreshSettings settings;
+  LumatelModel model(false);
+  CanvasWidget canvas;
+  canvas.setModel(&model);
+  model.setCanvas(canvas.view());
+  canvas.resize(400, 300);
+  QTemporaryDir folder;
+  const auto picture = [&](const char* name, QColor colour) {
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return std::filesystem::path(path.toStdString());
+  };
+  const std::filesystem::path red = picture("red.png", Qt::red);
+  const std::filesystem::path blue = picture("blue.png", Qt::blue);
+  const std::filesystem::path broken = folder.filePath("broken.png").toStdString();
+  ASSERT_TRUE(QFile(QString::fromStdString(broken.string())).open(QIODevice::WriteOnly));
+
+  EXPECT_TRUE(canvas.performDragOperation({red, blue}));
+  ASSERT_EQ(model.sessions().size(), 1u);
+  ASSERT_TRUE(canvas.session());
+  EXPECT_EQ(canvas.session()->name(), "red");
+  EXPECT_EQ(canvas.doc()->layers().size(), 2u);
+  EXPECT_FALSE(model.alert());
+
+  EXPECT_TRUE(canvas.performDragOperation({broken}));
+  EXPECT_TRUE(model.alert());
+  EXPECT_EQ(canvas.doc()->layers().size(), 2u);
+}
+
+TEST(CanvasKeysTest, EscapeDeselectsAndBackspaceClearsThroughTheModel) {
+  FreshSettings settings;
+  LumatelModel model(false);
+  CanvasWidget canvas;
+  canvas.setModel(&model);
+  model.setCanvas(canvas.view());
+  canvas.resize(400, 300);
+  DocSessionPtr session = pictureSession(200, 150, kGrey);
+  model.updateSessions([&](LumatelModel::Sessions& s) { s.push_back(session); });
+  model.setCurrentID(session->id());
+  LumatelDocument& document = *session->doc();
+  document.setSelection(Selection::all(200, 150));
+  document.commit("all");
+  canvas.keyDown(keyOf(KeyCode::backspace));
+  EXPECT_EQ(document.undoName(), "Clear");
+  EXPECT_EQ(document.layers().front().pixels->pixel(10, 10)[3], 0);
+  canvas.keyDown(keyOf(KeyCode::escape));
+  EXPECT_EQ(document.undoName(), "Deselect");
+  EXPECT_FALSE(document.selection());
 }
 
 }  // namespace
