@@ -143,6 +143,7 @@ void HistoryPanel::scrollToLastStep() {
   scrollPending_ = false;
   if (stepsUsed_ == 0) return;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  stepsLayout_->activate();
   list_->ensureWidgetVisible(steps_[stepsUsed_ - 1], 0, 0);
 }
 

@@ -85,8 +85,9 @@ QSize HistoryStepRow::sizeHint() const {
 }
 
 QSize HistoryStepRow::minimumSizeHint() const {
-  const int width = Kit::pixels(kPadX * 2 + kNumber + kGap + 20, scale_);
-  return {width, heightForWidth(width)};
+  // The height of one line: a scroll area takes its content's minimum as a floor, and the
+  // name wrapped at the narrowest width would stand every row that tall.
+  return {Kit::pixels(kPadX * 2 + kNumber + kGap + 20, scale_), sizeHint().height()};
 }
 
 void HistoryStepRow::paintEvent(QPaintEvent*) {
