@@ -213,6 +213,7 @@ TEST(HistoryPanelTest, ShowingTheListScrollsToTheLastStepOnce) {
   EXPECT_EQ(bar->value(), 0);
 
   // A panel made afresh, as the page switch makes it, comes on screen scrolled.
+  f.edit(59);
   HistoryPanel fresh(f.model);
   fresh.resize(330, 300);
   fresh.show();
