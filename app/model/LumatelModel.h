@@ -8,12 +8,13 @@
 // the shared model (LumatelModel.cpp), the published state and its reactions
 // (LumatelModelState.cpp), the command funnel (LumatelModelFunnel.cpp) and the tool-setting
 // stores (LumatelModelStores.cpp), the layer operations (LumatelModelLayers.cpp), the mask
-// operations (LumatelModelMasks.cpp) and the image geometry (LumatelModelGeometry.cpp).
-// Further operations join as groups of their own.
+// operations (LumatelModelMasks.cpp), the image geometry (LumatelModelGeometry.cpp) and
+// autosave (LumatelModelAutosave.cpp). Further operations join as groups of their own.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -326,6 +327,23 @@ class LumatelModel : public QObject {
   // Cropped to the crop tool's rectangle, which goes; nothing at all without one.
   void applyCrop();
 
+  // ---- Autosave (LumatelModelAutosave.cpp) ----
+
+  // How often the autosave timer looks at the open pictures.
+  static constexpr std::chrono::seconds kAutosaveTimerInterval{15};
+
+  // Starts (or restarts) the repeating autosave timer, whose first tick comes one interval
+  // later, clears the temporaries killed writes left, and opens the recovery sheet when copies
+  // of pictures that are not open wait in the recovery folder.
+  void startAutosave();
+  // Writes a recovery copy of every session with changes neither saved nor copied, once the
+  // preference's interval has passed since its last copy (`force` ignores the interval) and
+  // unless the canvas is busy with a drag.
+  void autosaveTick(bool force = false);
+
+  // The time on the model's clock (setClock): the system clock unless a test installs its own.
+  DocSession::Date now() const;
+
   // ---- Seams: the canvas, the system panels and the autosave timer ----
 
   // Held weakly: a canvas that is gone reads as none, and every call to it is skipped.
@@ -359,7 +377,7 @@ class LumatelModel : public QObject {
   // The reset, then the document's own step "Snapshot: <name>" (nothing for an unknown id) and
   // a full redraw.
   void restoreSnapshot(const Uuid& id);
-  // Where snapshot names read the time; tests install their own.
+  // Where snapshot names and autosave read the time; tests install their own.
   void setClock(LumatelDocument::Clock clock) { clock_ = std::move(clock); }
 
   // ---- Live filter and smooth-skin preview (LumatelModelPreview.cpp) ----

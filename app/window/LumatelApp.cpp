@@ -1,6 +1,7 @@
 #include "app/window/LumatelApp.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -62,6 +63,11 @@ int runInteractive(int& argc, char** argv) {
   LumatelModel::setShared(&model);
   MainWindow window(model);
   window.show();
+  // Once launching has finished (the event loop's first turn), autosave starts; it opens the
+  // recovery sheet when copies of earlier work wait.
+  QTimer::singleShot(0, &model, [] {
+    if (LumatelModel* shared = LumatelModel::shared()) shared->startAutosave();
+  });
   return QApplication::exec();
 }
 
