@@ -27,14 +27,19 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   const int side = Kit::pixels(2, scale);
   column->setContentsMargins(side, 0, side, 0);
   column->setSpacing(Kit::pixels(10, scale));
-  column->addWidget(new Caption(QStringLiteral("Adjustment layers (non-destructive)")));
+  // A caption wider than the column is cut at its edge rather than widening the column.
+  const auto caption = [](const char* text) {
+    auto* made = new Caption(QString::fromUtf8(text));
+    made->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return made;
+  };
+  column->addWidget(caption("Adjustment layers (non-destructive)"));
   column->addWidget(buildTiles());
-  column->addWidget(
-      new Caption(QStringLiteral("Filters (on the current pixel layer, live preview)")));
+  column->addWidget(caption("Filters (on the current pixel layer, live preview)"));
   for (std::size_t i = 0; i < caseCount<FilterCategory>(); ++i) {
     column->addWidget(buildFilterRow(static_cast<int>(i)));
   }
-  column->addWidget(new Caption(QStringLiteral("Retouch")));
+  column->addWidget(caption("Retouch"));
 
   const auto button = [this](const QString& title, void (LumatelModel::*call)()) {
     auto* made = new ChromeButton(title, false, true);
@@ -117,6 +122,9 @@ void AdjustPanel::startFilterNamed(const std::string& id) {
 
 QWidget* AdjustPanel::buildRetouchRow(const std::vector<ChromeButton*>& buttons) {
   auto* row = new QWidget;
+  // In a narrow column the buttons give up room and cut their labels short; the row never
+  // widens the column.
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(Kit::pixels(6, Kit::scale()));

@@ -137,8 +137,8 @@ TEST(TileButtonTest, ALongNameStaysOnOneLineCutShort) {
 
 // The panel over a model, shown at the column's width.
 struct AdjustFixture {
-  explicit AdjustFixture(LumatelModel& model) : panel(model) {
-    panel.resize(300, 700);
+  explicit AdjustFixture(LumatelModel& model, int width = 340) : panel(model) {
+    panel.resize(width, 700);
     panel.show();
     testing::settle();
   }
@@ -155,10 +155,19 @@ TEST(AdjustPanelTest, TheSectionsListEveryKindAndEveryFilterOnceInOrder) {
     EXPECT_EQ(a.panel.tiles()[i]->text(), QString::fromUtf8(displayName(type)));
     EXPECT_EQ(a.panel.tiles()[i]->symbol(), symbol(type));
   }
-  // Three columns at this width, in kind order.
+  // The content is as wide as the scroll area shows, never wider: no caption or row widens
+  // it. At this width the tiles stand in three columns, in kind order.
+  QWidget* content = a.panel.scrollArea()->widget();
+  EXPECT_EQ(content->width(), a.panel.scrollArea()->viewport()->width());
+  const int gridWidth = a.panel.tiles()[0]->parentWidget()->width();
+  ASSERT_EQ(a.panel.tileGrid()->columnsFor(gridWidth), 3) << gridWidth;
   EXPECT_EQ(a.panel.tiles()[2]->y(), a.panel.tiles()[0]->y());
   EXPECT_GT(a.panel.tiles()[3]->y(), a.panel.tiles()[0]->y());
   EXPECT_EQ(a.panel.tiles()[3]->x(), a.panel.tiles()[0]->x());
+  EXPECT_LE(a.panel.tiles()[2]->geometry().right(), gridWidth);
+  for (const ChromeButton* button : a.panel.retouchButtons()) {
+    EXPECT_LE(button->mapTo(content, QPoint(button->width(), 0)).x(), content->width());
+  }
 
   std::vector<std::string> listed;
   ASSERT_EQ(a.panel.filterRows().size(), 5u);
