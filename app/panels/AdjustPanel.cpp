@@ -13,6 +13,7 @@
 #include "app/panels/AdaptiveGridLayout.h"
 #include "app/panels/AwaitedModelCalls.h"
 #include "app/panels/FlowButtons.h"
+#include "app/panels/PanelScrollArea.h"
 #include "app/panels/TileButton.h"
 #include "engine/core/FilterCatalog.h"
 
@@ -22,7 +23,6 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   setObjectName("adjustPanel");
   const double scale = Kit::scale();
   auto* content = new QWidget;
-  content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   const int side = Kit::pixels(2, scale);
   column->setContentsMargins(side, 0, side, 0);
@@ -64,13 +64,7 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   column->addWidget(buildRetouchRow({subject, sky}));
   column->addStretch(1);
 
-  scroll_ = new QScrollArea;
-  scroll_->setObjectName("adjustScroll");
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->viewport()->setAutoFillBackground(false);
-  scroll_->setWidget(content);
+  scroll_ = panelScrollArea(QStringLiteral("adjustScroll"), content);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);

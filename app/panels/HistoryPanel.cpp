@@ -13,6 +13,7 @@
 #include "app/kit/LookText.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/HistoryRows.h"
+#include "app/panels/PanelScrollArea.h"
 
 namespace lumatel {
 
@@ -45,19 +46,12 @@ HistoryPanel::HistoryPanel(LumatelModel& model, QWidget* parent)
   inside->addLayout(snapshotsLayout_);
   inside->addWidget(new Caption(QStringLiteral("History (click a step to go back to it)")));
 
-  list_ = new QScrollArea;
-  list_->setObjectName("historyList");
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setWidgetResizable(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->viewport()->setAutoFillBackground(false);
   stepsHost_ = new QWidget;
-  stepsHost_->setAutoFillBackground(false);
   stepsLayout_ = new QVBoxLayout(stepsHost_);
   stepsLayout_->setContentsMargins(0, 0, 0, 0);
   stepsLayout_->setSpacing(Kit::pixels(2, scale));
   stepsLayout_->addStretch(1);
-  list_->setWidget(stepsHost_);
+  list_ = panelScrollArea(QStringLiteral("historyList"), stepsHost_);
   inside->addWidget(list_, 1);
   column->addWidget(body_, 1);
   column->addStretch(0);
