@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/kit/Caption.h"
 #include "app/kit/ChromeButton.h"
@@ -41,26 +42,22 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   }
   column->addWidget(caption("Retouch"));
 
-  const auto button = [this](const QString& title, void (LumatelModel::*call)()) {
+  const auto button = [this](const QString& title, std::function<void()> call) {
     auto* made = new ChromeButton(title, false, true);
-    connect(made, &QAbstractButton::clicked, this, [this, call] { (model_.*call)(); });
+    connect(made, &QAbstractButton::clicked, this, std::move(call));
     retouch_.push_back(made);
     return made;
   };
-  ChromeButton* smartFill = button(QStringLiteral("Smart Fill"), &LumatelModel::smartFill);
+  ChromeButton* smartFill = button(QStringLiteral("Smart Fill"), [this] { model_.smartFill(); });
   smartFill->setToolTip(
       QStringLiteral("Fills the selection from its surroundings (removes objects)"));
-  ChromeButton* skin = button(QStringLiteral("Smooth Skin\u2026"), &LumatelModel::startSmoothSkin);
-  ChromeButton* redEye = button(QStringLiteral("Auto Red Eye"), &LumatelModel::autoRedEye);
+  ChromeButton* skin =
+      button(QStringLiteral("Smooth Skin\u2026"), [this] { model_.startSmoothSkin(); });
+  ChromeButton* redEye = button(QStringLiteral("Auto Red Eye"), [this] { model_.autoRedEye(); });
   column->addWidget(buildRetouchRow({smartFill, skin, redEye}));
-  const auto awaitedButton = [this](const QString& title, void (*call)(LumatelModel&)) {
-    auto* made = new ChromeButton(title, false, true);
-    connect(made, &QAbstractButton::clicked, this, [this, call] { call(model_); });
-    retouch_.push_back(made);
-    return made;
-  };
-  ChromeButton* subject = awaitedButton(QStringLiteral("Select Subject"), &awaited::selectSubject);
-  ChromeButton* sky = awaitedButton(QStringLiteral("Select Sky"), &awaited::selectSky);
+  ChromeButton* subject =
+      button(QStringLiteral("Select Subject"), [this] { awaited::selectSubject(model_); });
+  ChromeButton* sky = button(QStringLiteral("Select Sky"), [this] { awaited::selectSky(model_); });
   column->addWidget(buildRetouchRow({subject, sky}));
   column->addStretch(1);
 
