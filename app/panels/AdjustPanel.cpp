@@ -12,7 +12,6 @@
 #include "app/kit/LookText.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/AdaptiveGridLayout.h"
-#include "app/panels/AwaitedModelCalls.h"
 #include "app/panels/FlowButtons.h"
 #include "app/panels/PanelScrollArea.h"
 #include "app/panels/TileButton.h"
@@ -56,8 +55,8 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   ChromeButton* redEye = button(QStringLiteral("Auto Red Eye"), [this] { model_.autoRedEye(); });
   column->addWidget(buildRetouchRow({smartFill, skin, redEye}));
   ChromeButton* subject =
-      button(QStringLiteral("Select Subject"), [this] { awaited::selectSubject(model_); });
-  ChromeButton* sky = button(QStringLiteral("Select Sky"), [this] { awaited::selectSky(model_); });
+      button(QStringLiteral("Select Subject"), [this] { model_.selectSubject(); });
+  ChromeButton* sky = button(QStringLiteral("Select Sky"), [this] { model_.selectSky(); });
   column->addWidget(buildRetouchRow({subject, sky}));
   column->addStretch(1);
 

@@ -11,7 +11,6 @@
 #include "app/kit/KitFonts.h"
 #include "app/kit/LookText.h"
 #include "app/model/LumatelModel.h"
-#include "app/panels/AwaitedModelCalls.h"
 #include "app/panels/LabeledNumber.h"
 #include "app/panels/NewPictureValues.h"
 #include "app/panels/SheetTitle.h"
@@ -107,8 +106,8 @@ void NewDocumentSheet::create() {
   // The second colour as it is now, before anything else moves.
   const std::optional<OmbrelColor> background = backgroundChoice(bg_, model_.secondary());
   model_.setSheet(std::nullopt);
-  awaited::newDocument(model_, wholeSide(w_), wholeSide(h_), pictureResolution(dpi_), background,
-                       pictureName(name_));
+  model_.newDocument(wholeSide(w_), wholeSide(h_), pictureResolution(dpi_), background,
+                     pictureName(name_));
 }
 
 void NewDocumentSheet::cancel() { model_.setSheet(std::nullopt); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QThread>
 #include <cmath>
 #include <limits>
 
@@ -228,8 +229,9 @@ TEST(AdjustPanelTest, EveryControlMakesItsOneModelCall) {
   struct Control {
     std::string name;
     std::function<QAbstractButton*(const AdjustPanel&)> find;
-    // With the photo open: the step it adds (empty: none), the sheet it opens, the alert.
-    std::string step, sheet, alert;
+    // With the photo open: the step it adds (empty: none), the sheet it opens, the alert, and
+    // the busy text it shows at once while it works in the background.
+    std::string step, sheet, alert, busy = {};
   };
   std::vector<Control> controls;
   for (std::size_t i = 0; i < 13; ++i) {
@@ -253,6 +255,8 @@ TEST(AdjustPanelTest, EveryControlMakesItsOneModelCall) {
   controls.push_back({"Smart Fill", retouch(0), "", "", "Smart Fill"});  // nothing selected
   controls.push_back({"Smooth Skin", retouch(1), "", "skin", ""});
   controls.push_back({"Auto Red Eye", retouch(2), "", "", ""});  // no face: a status only
+  controls.push_back({"Select Subject", retouch(3), "", "", "", "Finding the subject\u2026"});
+  controls.push_back({"Select Sky", retouch(4), "", "", "", "Finding the sky\u2026"});
 
   for (const Control& control : controls) {
     for (const bool open : {true, false}) {
@@ -265,6 +269,16 @@ TEST(AdjustPanelTest, EveryControlMakesItsOneModelCall) {
       ASSERT_TRUE(button->isEnabled());
       const Outcome before = outcomeOf(f);
       paneltest::click(*button);
+      EXPECT_EQ(f.model.busy().value_or(""), open ? control.busy : "");
+      if (!control.busy.empty()) {
+        // The finding ends on its own; what it finds is the model's to test.
+        for (int i = 0; i < 3000 && f.model.busy(); ++i) {
+          testing::settle();
+          QThread::msleep(5);
+        }
+        ASSERT_EQ(f.model.busy(), std::nullopt);
+        continue;
+      }
       testing::settle();
       const Outcome after = outcomeOf(f);
       if (!open) {

@@ -69,6 +69,7 @@ TEST(NewDocumentSheetTest, OpensAtTheDefaultsAndCreatesThemAtOnce) {
   EXPECT_EQ(f.model.sheet(), std::nullopt);
   ASSERT_EQ(f.model.sessions().size(), 1u);
   EXPECT_EQ(f.model.current()->name(), "Untitled");
+  EXPECT_EQ(f.model.status(), "Untitled \u2014 3000 \u00d7 2000 px");
   const std::shared_ptr<LumatelDocument> document = f.created();
   EXPECT_EQ(document->width(), 3000);
   EXPECT_EQ(document->height(), 2000);
