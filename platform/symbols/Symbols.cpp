@@ -14,7 +14,7 @@ QPainterPath placeholder(qreal s) {
 }
 
 const GlyphEntry* find(std::string_view name) {
-  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), sheetGlyphs()}) {
+  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs(), sheetGlyphs()}) {
     for (const GlyphEntry& entry : glyphs) {
       if (entry.name == name) return &entry;
     }
