@@ -257,6 +257,7 @@ TEST_F(CommandTableTest, EveryItemHasItsTitleShortcutEnabledRuleAndEffect) {
         EXPECT_FALSE(table.model.sheet().has_value());
         EXPECT_TRUE(table.base.panels->openRequests.empty());
         EXPECT_TRUE(table.base.panels->closeQuestions.empty());
+        EXPECT_TRUE(table.base.panels->saveRequests.empty());
         EXPECT_FALSE(table.model.transform());
         break;
       case K::sheet:
