@@ -77,6 +77,7 @@ struct EditorFixture : ModelFixture {
     document = std::make_shared<LumatelDocument>(
         width, height, 72, std::move(layers),
         active.empty() ? std::nullopt : std::optional(ids.at(active)));
+    if (active.empty()) document->setActiveID(std::nullopt);
     document->setClock(clock.clock());
     document->resetHistory();
     auto session = std::make_shared<DocSession>(document, "Editors", std::nullopt);
