@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "app/kit/Caption.h"
 #include "app/kit/ColorWell.h"
@@ -44,7 +45,15 @@ ColorWell* EditorView::well(const char* name, const QString& help, BindingMaker<
   auto* control =
       new ColorWell({.color = wellBinding(colorBinding(fresh(std::move(value)))), .help = help});
   control->setObjectName(name);
-  bindValue(control, [this, control] { showIn(control, [](ColorWell* w) { w->refresh(); }); });
+  // Repainted only when the colour changed: most syncs come from other controls' writes.
+  bindValue(control, [this, control, last = std::make_shared<std::optional<WellColor>>()] {
+    showIn(control, [&last](ColorWell* w) {
+      const WellColor now = w->color();
+      if (*last == now) return;
+      *last = now;
+      w->refresh();
+    });
+  });
   return control;
 }
 

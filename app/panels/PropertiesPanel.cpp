@@ -95,11 +95,19 @@ QString PropertiesPanel::groupHint(std::size_t children) {
       .arg(children == 1 ? QString() : QStringLiteral("s"));
 }
 
+const LumatelLayer* PropertiesPanel::activeLayer() const {
+  const std::shared_ptr<LumatelDocument> document = model_.doc();
+  if (!document || !document->activeID()) return nullptr;
+  const std::optional<IndexPath> path = document->path(*document->activeID());
+  return path ? &document->layer(*path) : nullptr;
+}
+
 QString PropertiesPanel::structureKey() const {
-  const std::optional<LumatelLayer> active = model_.activeLayer();
-  if (!active) return {};
-  return QString::fromStdString(active->id.string()) + QLatin1Char(' ') +
-         QString::fromUtf8(rawValue(active->kind));
+  const LumatelLayer* active = activeLayer();
+  const QString generation = QString::number(generation_);
+  if (!active) return generation;
+  return generation + QLatin1Char(' ') + QString::fromStdString(active->id.string()) +
+         QLatin1Char(' ') + QString::fromUtf8(rawValue(active->kind));
 }
 
 void PropertiesPanel::rebuild() {
@@ -117,7 +125,7 @@ void PropertiesPanel::rebuild() {
   effects_ = nullptr;
   divider_ = nullptr;
 
-  const std::optional<LumatelLayer> active = model_.activeLayer();
+  const LumatelLayer* active = activeLayer();
   shown_ = active ? std::optional(active->id) : std::nullopt;
   QWidget* body = nullptr;
   if (active) {
@@ -209,11 +217,10 @@ QWidget* PropertiesPanel::buildLayerBody(const LumatelLayer& layer) {
 
 void PropertiesPanel::syncValues() {
   if (!shown_) return;
-  const std::shared_ptr<LumatelDocument> document = model_.doc();
-  const std::optional<LumatelLayer> layer =
-      document ? document->layer(shown_) : std::optional<LumatelLayer>();
-  if (!layer) return;
-  name_->setText(QString::fromStdString(layer->name));
+  const LumatelLayer* layer = activeLayer();
+  if (!layer || layer->id != *shown_) return;
+  const QString name = QString::fromStdString(layer->name);
+  if (name_->text() != name) name_->setText(name);
   showIn(clip_, [&](QCheckBox* box) { box->setChecked(layer->isClipping); });
   showIn(lock_, [&](QCheckBox* box) { box->setChecked(layer->isLocked); });
   if (layer->kind == LumatelLayerKind::group) {

@@ -46,6 +46,8 @@ class PropertiesPanel : public ModelView {
   EditorView* kindEditor() const { return editor_; }
   EffectsEditor* effectsEditor() const { return effects_; }
   QWidget* divider() const { return divider_; }
+  // Makes the next sync build the body again (the benchmark's comparison).
+  void forgetBody() { ++generation_; }
 
  protected:
   QString structureKey() const override;
@@ -53,12 +55,15 @@ class PropertiesPanel : public ModelView {
   void syncValues() override;
 
  private:
+  // The active layer of the current picture, in its tree: valid until the tree changes.
+  const LumatelLayer* activeLayer() const;
   QWidget* buildLayerBody(const LumatelLayer& layer);
 
   LumatelModel& model_;
   QScrollArea* scroll_;
   // The layer the body was made for.
   std::optional<Uuid> shown_;
+  int generation_ = 0;
   QPointer<QWidget> body_;
   QLabel* empty_ = nullptr;
   ElidedLabel* name_ = nullptr;
