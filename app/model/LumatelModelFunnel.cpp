@@ -23,23 +23,33 @@ std::string lowerCased(std::string_view text) {
 
 }  // namespace
 
+std::string LumatelModel::failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const LumatelError& error) {
+    return error.what();
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  } catch (const std::exception& error) {
+    qWarning("Lumatel: unexpected failure: %s", error.what());
+  } catch (...) {
+    qWarning("Lumatel: unexpected failure");
+  }
+  return kUnexpectedFailure;
+}
+
 bool LumatelModel::guarded(const std::string& step, LumatelDocument& doc,
                            const std::function<void()>& work) {
-  std::optional<std::string> failure;
+  std::exception_ptr failure;
   try {
     work();
     return true;
-  } catch (const LumatelError& error) {
-    failure = error.what();
-  } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
-  } catch (const std::exception& error) {
-    qWarning("Lumatel: \"%s\" failed: %s", step.c_str(), error.what());
-    failure = kUnexpectedFailure;
+  } catch (const std::exception&) {
+    failure = std::current_exception();
   }
   // Whatever the work changed before it failed goes; the last committed state is shown again.
   doc.revertToLastCommit();
-  show(step, *failure);
+  show(step, failureText(failure));
   return false;
 }
 
@@ -50,7 +60,11 @@ void LumatelModel::refreshAndTick() {
 
 bool LumatelModel::act(const std::string& name, const std::optional<std::string>& coalesce,
                        const DocumentEdit& body) {
-  const DocSessionPtr session = current();
+  return actOn(current(), name, coalesce, body);
+}
+
+bool LumatelModel::actOn(const DocSessionPtr& session, const std::string& name,
+                         const std::optional<std::string>& coalesce, const DocumentEdit& body) {
   if (!session) return false;
   // Held for the whole run, so a body that closes the picture cannot pull it away.
   const std::shared_ptr<LumatelDocument> document = session->doc();

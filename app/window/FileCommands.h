@@ -1,7 +1,6 @@
 // The two file operations the start screen and the document tabs ask of the model: the open
-// panel, and closing one picture. The model does not offer them yet; they stand here, in one
-// place, so that each becomes a single call of the model's own operation when it has them
-// (model.openPanel() and model.close(id)).
+// panel, and closing one picture. Opening is the model's own (model.openPanel()); closing
+// stands here until the model offers it (model.close(id)).
 #pragma once
 
 #include <vector>
@@ -15,14 +14,10 @@ class LumatelModel;
 
 namespace FileCommands {
 
-// The message of the open panel.
-inline constexpr const char* kOpenMessage = "Open pictures, Photoshop PSDs or Lumatel documents";
-
-// What the open panel offers: pictures, Photoshop documents and our own documents.
+// What the open panel offers: the model's open types.
 const std::vector<FileType>& openTypes();
 
-// "Open…": asks the model's panels for the files to open, several at once. Opening the chosen
-// files is the model's: until it can, they stay unopened.
+// "Open…": asks the model's panels for the files to open, several at once, and opens each.
 void openPanel(LumatelModel& model);
 
 // A tab's close button: closes the picture with `id` (nothing when none has it). A picture with
