@@ -164,19 +164,24 @@ QWidget* PropertiesPanel::buildLayerBody(const LumatelLayer& layer) {
 
   auto* switches = new QHBoxLayout;
   switches->setSpacing(Kit::pixels(10, scale));
-  const auto toggle = [&](const char* name, const QString& label,
-                          void (LumatelModel::*flip)(const Uuid&)) {
+  const auto toggle = [&](const char* name, const QString& label, bool clip) {
     auto* box = new QCheckBox(label);
     box->setObjectName(name);
     box->setFont(qaFont(11));
     box->setFocusPolicy(Qt::TabFocus);
     // Every click flips the flag, whatever the box shows.
-    connect(box, &QCheckBox::clicked, this, [this, flip, id = layer.id] { (model_.*flip)(id); });
+    connect(box, &QCheckBox::clicked, this, [this, clip, id = layer.id] {
+      if (clip) {
+        model_.toggleClip(id);
+      } else {
+        model_.toggleLock(id);
+      }
+    });
     switches->addWidget(box);
     return box;
   };
-  clip_ = toggle("isClipping", QStringLiteral("Clip to layer below"), &LumatelModel::toggleClip);
-  lock_ = toggle("isLocked", QStringLiteral("Locked"), &LumatelModel::toggleLock);
+  clip_ = toggle("isClipping", QStringLiteral("Clip to layer below"), true);
+  lock_ = toggle("isLocked", QStringLiteral("Locked"), false);
   switches->addStretch(1);
   column->addLayout(switches);
 

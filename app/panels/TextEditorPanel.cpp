@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,6 +78,9 @@ TextEditorPanel::TextEditorPanel(LumatelModel& model, const Uuid& id, QWidget* p
     });
   });
   face->addWidget(family_);
+  auto* colorLabel = new QLabel(QStringLiteral("Color"));
+  colorLabel->setFont(qaFont(11, FontWeight::medium));
+  face->addWidget(colorLabel);
   face->addWidget(well("color", QStringLiteral("Text color"),
                        [this] { return b(&TextSpec::color, RGBA::white); }));
   face->addStretch(1);
