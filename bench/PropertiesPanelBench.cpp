@@ -10,8 +10,6 @@
 //     its editors would (the held slider is made anew, so each event moves the new one).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -21,25 +19,13 @@
 #include "app/model/LumatelModel.h"
 #include "app/panels/PropertiesPanel.h"
 #include "app/panels/ShapeEditorPanel.h"
-#include "bench/BenchApplication.h"
-#include "bench/BenchSupport.h"
-#include "bench/IdleCanvasView.h"
-#include "platform/foundation/UserDefaults.h"
+#include "bench/PanelBenchHost.h"
 
 namespace lumatel {
 namespace {
 
 constexpr int kLayers = 20;
 constexpr int kPositions = 200;
-
-// Counts the paint events delivered to any widget, so each benchmark shows it painted.
-struct PaintCounter : QObject {
-  long paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 std::vector<LumatelLayer> benchLayers(const TileGrid& grid) {
   std::vector<LumatelLayer> layers;
@@ -58,50 +44,16 @@ std::vector<LumatelLayer> benchLayers(const TileGrid& grid) {
   return layers;
 }
 
-struct Fixture {
-  QTemporaryDir settings;
-  PaintCounter painted;
-  std::shared_ptr<LumatelDocument> document;
-  std::unique_ptr<LumatelModel> model;
-  std::shared_ptr<bench::IdleCanvasView> canvas = std::make_shared<bench::IdleCanvasView>();
+struct Fixture : bench::PanelBenchHost {
   std::unique_ptr<PropertiesPanel> panel;
-  std::unique_ptr<QWidget> bare;
-  LumatelDocument::Date time{};
   int position = 0;
 
-  Fixture() {
-    bench::ensureApplication();
-    UserDefaults::useFile(settings.filePath("Lumatel.conf"));
-    const TileGrid grid(bench::kPhotoWidth, bench::kPhotoHeight);
-    std::vector<LumatelLayer> layers = benchLayers(grid);
-    const Uuid active = layers.back().id;
-    document = std::make_shared<LumatelDocument>(bench::kPhotoWidth, bench::kPhotoHeight, 300,
-                                                 std::move(layers), active);
-    document->setClock([this] { return time; });
-    document->resetHistory();
-    model = std::make_unique<LumatelModel>(false);
-    model->setCanvas(canvas);
-    auto session = std::make_shared<DocSession>(document, "Photo", std::nullopt);
-    model->setSessions({session});
-    model->setCurrentID(session->id());
+  // The shape is the top layer, active when none is named.
+  Fixture()
+      : PanelBenchHost(benchLayers(TileGrid(bench::kPhotoWidth, bench::kPhotoHeight)),
+                       std::nullopt) {
     panel = std::make_unique<PropertiesPanel>(*model);
-    panel->resize(330, 760);
-    panel->show();
-    bare = std::make_unique<QWidget>();
-    bare->setAutoFillBackground(true);
-    bare->resize(330, 760);
-    bare->show();
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    settle();
-    QCoreApplication::instance()->installEventFilter(&painted);
-  }
-
-  // What the event loop would run: the queued syncs, layouts, deletions and the repaint of
-  // what changed into the window's backing store.
-  void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
+    show(*panel, {330, 760});
   }
 
   DoubleSlider& widthSlider() const {
