@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 
 #include "app/canvas/CanvasHost.h"
@@ -113,6 +115,43 @@ TEST_F(TextFirstKeysTest, TheSixEditItemsGoToAFocusedTextWidget) {
       expectHistoryKept();
     }
   }
+}
+
+// A spin box's and an editable combo box's own line edits count as text widgets; a combo box
+// that cannot be edited does not.
+TEST_F(TextFirstKeysTest, SpinAndComboBoxesForwardToTheirLineEdits) {
+  auto* spin = new QSpinBox(window.get());
+  auto* editable = new QComboBox(window.get());
+  editable->setEditable(true);
+  editable->setEditText("grain");
+  auto* fixed = new QComboBox(window.get());
+  fixed->addItem("Normal");
+  for (QWidget* box : {static_cast<QWidget*>(spin), static_cast<QWidget*>(editable),
+                       static_cast<QWidget*>(fixed)}) {
+    box->setGeometry(220, 40, 120, 24);
+    box->show();
+  }
+  spin->setValue(42);
+  spin->setFocus();
+  settle();
+  auto* spinText = spin->findChild<QLineEdit*>();
+  ASSERT_EQ(focusedTextWidget(), spinText);
+  spinText->deselect();
+  item("Select All")->trigger();
+  EXPECT_EQ(spinText->selectedText(), "42");
+
+  editable->setFocus();
+  settle();
+  ASSERT_EQ(focusedTextWidget(), editable->lineEdit());
+  item("Select All")->trigger();
+  EXPECT_EQ(editable->lineEdit()->selectedText(), "grain");
+
+  fixed->setFocus();
+  settle();
+  EXPECT_EQ(focusedTextWidget(), nullptr);
+  expectHistoryKept();
+  item("Select All")->trigger();
+  EXPECT_EQ(model.doc()->undoName(), "Select All") << "nothing took it: the picture's turn";
 }
 
 TEST_F(TextFirstKeysTest, WithoutATextWidgetTheEditItemsReachThePicture) {
