@@ -1,7 +1,6 @@
 // The two file operations the start screen and the document tabs ask of the model: the open
-// panel, and closing one picture. The model does not offer them yet; they stand here, in one
-// place, so that each becomes a single call of the model's own operation when it has them
-// (model.openPanel() and model.close(id)).
+// panel, and closing one picture. The open panel stands here until the model offers its own
+// (model.openPanel()); closing is the model's close(id).
 #pragma once
 
 #include <vector>
@@ -25,10 +24,8 @@ const std::vector<FileType>& openTypes();
 // files is the model's: until it can, they stay unopened.
 void openPanel(LumatelModel& model);
 
-// A tab's close button: closes the picture with `id` (nothing when none has it). A picture with
-// unsaved changes is asked about first: Cancel keeps it, Don't Save closes it, and Save shows it
-// and keeps it open, as a save that did not happen would (saving is the model's). The last
-// remaining picture becomes current, whichever one closed.
+// A tab's close button: the model closes the picture with `id`, asking first when it has unsaved
+// changes.
 void close(LumatelModel& model, const Uuid& id);
 
 }  // namespace FileCommands
