@@ -30,6 +30,7 @@
 #include "app/canvas/ViewGeometry.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
+#include "bench/CanvasBenchPicture.h"
 #include "engine/document/LumatelRenderer.h"
 #include "platform/graphics/QtInterop.h"
 
@@ -40,62 +41,12 @@ constexpr std::array<QSize, 2> kCanvasSizes{QSize(1280, 800), QSize(2560, 1440)}
 // 0 stands for the fit.
 constexpr std::array<double, 8> kZooms{0.05, 0, 0.5, 1, 1.5, 2, 8, 32};
 
-struct Picture {
-  std::shared_ptr<LumatelDocument> document;
-  QImage composite;  // the bare draw's source
-};
-
-QImage compositeOf(const LumatelDocument& document) {
-  return toQImage(*LumatelRenderer::flatten(document).makeCGImage())
-      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// The opaque picture, or the same layers with the opaque bottom one hidden, so that the
-// checkerboard shows through everywhere (the layers' tiles are shared, not copied).
-const Picture& picture(bool translucent = false) {
-  static const Picture opaque = [] {
-    bench::ensureApplication();
-    const RGBABuffer photo = bench::photoLikePicture();
-    auto document = std::make_shared<LumatelDocument>(photo, 300, "Photo");
-    struct Look {
-      BlendMode mode;
-      double opacity;
-    };
-    const Look looks[] = {
-        {BlendMode::multiply, 1},  {BlendMode::normal, 0.6}, {BlendMode::screen, 0.8},
-        {BlendMode::normal, 1},    {BlendMode::overlay, 1},  {BlendMode::normal, 0.45},
-        {BlendMode::softLight, 1}, {BlendMode::normal, 1},   {BlendMode::normal, 0.7}};
-    int l = 1;
-    for (const Look& look : looks) {
-      LumatelLayer layer = LumatelLayer::pixelLayer("Layer " + std::to_string(l), document->grid());
-      layer.pixels = bench::semiTransparentLayer(photo, l);
-      layer.blendMode = look.mode;
-      layer.opacity = look.opacity;
-      document->layers().push_back(std::move(layer));
-      ++l;
-    }
-    QImage composite = compositeOf(*document);
-    return Picture{std::move(document), std::move(composite)};
-  }();
-  if (!translucent) return opaque;
-  static const Picture seeThrough = [] {
-    const LumatelDocument& source = *opaque.document;
-    std::vector<LumatelLayer> layers = source.layers();
-    layers.front().isVisible = false;
-    auto document = std::make_shared<LumatelDocument>(source.width(), source.height(), 300,
-                                                      std::move(layers), std::nullopt);
-    QImage composite = compositeOf(*document);
-    return Picture{std::move(document), std::move(composite)};
-  }();
-  return seeThrough;
-}
-
 // One canvas per size, use and picture, showing it in a session of its own.
 CanvasWidget& canvasOf(std::size_t size, bool shown, bool translucent = false) {
   static std::map<std::tuple<std::size_t, bool, bool>, std::unique_ptr<CanvasWidget>> canvases;
   std::unique_ptr<CanvasWidget>& canvas = canvases[{size, shown, translucent}];
   if (!canvas) {
-    const Picture& p = picture(translucent);
+    const bench::CanvasPicture& p = bench::canvasPicture(translucent);
     canvas = std::make_unique<CanvasWidget>();
     canvas->resize(kCanvasSizes[size]);
     canvas->showSession(std::make_shared<DocSession>(p.document, "Picture", std::nullopt));
@@ -164,7 +115,7 @@ void BM_BareDrawImageAfterPan(benchmark::State& state) {
   const bool translucent = state.range(2) != 0;
   CanvasWidget& canvas = canvasOf(size, false, translucent);
   place(canvas, zoom);
-  const Picture& p = picture(translucent);
+  const bench::CanvasPicture& p = bench::canvasPicture(translucent);
   const double z = canvas.zoom();
   const QSize view = canvas.size();
   QImage target(view, QImage::Format_ARGB32_Premultiplied);
@@ -190,7 +141,7 @@ BENCHMARK(BM_BareDrawImageAfterPan)->Apply(repaintArguments);
 
 // A block of 1, 4 or 16 tiles in the middle of the picture.
 std::vector<int> middleTiles(int count) {
-  const TileGrid& grid = picture().document->grid();
+  const TileGrid& grid = bench::canvasPicture().document->grid();
   const int side = count == 1 ? 1 : count == 4 ? 2 : 4;
   const int col0 = grid.cols() / 2 - side / 2, row0 = grid.rows() / 2 - side / 2;
   std::vector<int> tiles;
@@ -219,7 +170,7 @@ struct PaintCounter : QObject {
 // The renderer's share: the listed tiles composited from the ten layers.
 void BM_FlushRendererShare(benchmark::State& state) {
   const std::vector<int> tiles = middleTiles(static_cast<int>(state.range(0)));
-  const LumatelDocument& document = *picture().document;
+  const LumatelDocument& document = *bench::canvasPicture().document;
   for (auto _ : state) {
     benchmark::DoNotOptimize(LumatelRenderer::tileImages(document, tiles));
   }
@@ -233,7 +184,7 @@ void BM_FlushCanvasShare(benchmark::State& state) {
   CanvasWidget& canvas = canvasOf(0, true);
   place(canvas, state.range(1) == 0 ? 0 : 1);
   QCoreApplication::processEvents();
-  LumatelDocument& document = *picture().document;
+  LumatelDocument& document = *bench::canvasPicture().document;
   const std::map<int, Image> images = LumatelRenderer::tileImages(document, tiles);
   canvas.setTileRenderer(
       [&images](const LumatelDocument&, std::span<const int>) { return images; });

@@ -21,18 +21,12 @@ CanvasEventBoundary::Frame CanvasWidget::eventFrame() const {
 
 // ---- The tools' entry points ----
 //
-// The tools answer these; until one does, a press changes nothing, a key goes on to the
-// window's shortcuts and a drop is refused.
+// Presses are answered in CanvasPress.cpp and moves without a button in CanvasOverlay.cpp. The
+// others wait for the tools that answer them: until then a drag and a release change nothing,
+// a key goes on to the window's shortcuts and a drop is refused.
 
-void CanvasWidget::mouseDown(const PointerEvent&) {}
 void CanvasWidget::mouseDragged(const PointerEvent&) {}
 void CanvasWidget::mouseUp(const PointerEvent&) {}
-void CanvasWidget::mouseMoved(const PointerEvent&) {}
-
-void CanvasWidget::mouseExited() {
-  cursorRing_.path = QPainterPath();
-  update();
-}
 
 bool CanvasWidget::keyDown(const KeyEvent&) { return false; }
 void CanvasWidget::keyUp(const KeyEvent&) {}

@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -59,8 +61,15 @@ CanvasWidget::CanvasWidget(QWidget* parent)
   setMouseTracking(true);
   setTabletTracking(true);
   setAcceptDrops(true);
-  // The overlay's looks, set once; their paths come and go with the overlay.
-  antsBlack_.dash = {4, 4};
+  antsClock_ = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  wallClock_ = [] {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  connect(&antsTimer_, &QTimer::timeout, this, [this] { marchAnts(); });
 }
 
 CanvasWidget::~CanvasWidget() = default;
@@ -94,7 +103,11 @@ void CanvasWidget::showSession(const DocSessionPtr& session) {
 void CanvasWidget::clear() {
   session_.reset();
   tiles_.clear();
+  viewCache_.drop();
   planeHidden_ = true;
+  ants_.clear();
+  antsSelection_.reset();
+  updateAntsTimer();
   update();
 }
 
@@ -104,6 +117,7 @@ void CanvasWidget::rebuildTiles() {
   planeHidden_ = false;
   tiles_.rebuild(document.grid());
   updateChecker();
+  viewCache_.invalidate();
   update();
   document.markAllDirty();
   flush();
@@ -149,6 +163,7 @@ void CanvasWidget::refresh() {
 
 void CanvasWidget::updateChecker() {
   checker_.setSide(model_ ? model_->prefs().checkerSize : CheckerBoard::kDefaultSide);
+  viewCache_.invalidate();
 }
 
 void CanvasWidget::prefsChanged() {
@@ -159,6 +174,8 @@ void CanvasWidget::prefsChanged() {
 std::size_t CanvasWidget::cacheBytes() const {
   return tiles_.bytes() + checker_.bytes() + shadow_.bytes();
 }
+
+std::size_t CanvasWidget::overlayBytes() const { return viewCache_.bytes() + ants_.bytes(); }
 
 // ---- View transform, fit and zoom ----
 
@@ -266,15 +283,28 @@ QRect CanvasWidget::coverOf(const IRect& area) const {
 void CanvasWidget::updatePicture(const IRect& area) {
   if (area.isEmpty()) return;
   const QRect shown = coverOf(area);
+  viewCache_.invalidate(shown);
   if (!shown.isEmpty()) update(shown);
 }
 
 void CanvasWidget::paintEvent(QPaintEvent* event) {
-  if (!session_ || planeHidden_) return;
   QPainter painter(this);
+  if (session_ && !planeHidden_) paintPicture(painter, event->rect());
+  paintCursorRing(painter);
+}
+
+void CanvasWidget::paintPicture(QPainter& painter, const QRect& area) {
   const QRectF picture = pictureRect();
+  const ViewCache::Key key{size(), painter.deviceTransform().m11(), picture, nearest_};
+  viewCache_.paint(painter, area, key,
+                   [&](QPainter& target, const QRect& part) { paintPlane(target, picture, part); });
+  paintGhost(painter, picture);
+  paintOverlay(painter, picture, area);
+}
+
+void CanvasWidget::paintPlane(QPainter& painter, const QRectF& picture, const QRect& area) {
   const QRect visible = rect();
-  shadow_.paint(painter, picture, scale_, QRectF(event->rect()));
+  shadow_.paint(painter, picture, scale_, QRectF(area));
   // The checkerboard only where a tile lets it show through.
   QRegion translucent;
   for (const IRect& run : tiles_.translucentRuns()) translucent += coverOf(run);
@@ -284,10 +314,7 @@ void CanvasWidget::paintEvent(QPaintEvent* event) {
     checker_.paint(painter, picture, pixelScale(), translucent.boundingRect().intersected(visible));
     painter.restore();
   }
-  tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(event->rect()));
-  paintGhost(painter, picture);
-  paintOverlay(painter, picture);
-  paintCursorRing(painter);
+  tiles_.draw(painter, picture.topLeft(), pixelScale(), !nearest_, QRectF(area));
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event) {
@@ -297,7 +324,9 @@ void CanvasWidget::resizeEvent(QResizeEvent* event) {
 
 void CanvasWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  onScreen_ = true;
   if (!event->spontaneous()) layOutView();
+  updateAntsTimer();
 }
 
 }  // namespace lumatel

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -32,21 +33,28 @@
 #include "app/canvas/CanvasDrag.h"
 #include "app/canvas/CanvasEventBoundary.h"
 #include "app/canvas/CanvasEvents.h"
+#include "app/canvas/CanvasModelCalls.h"
 #include "app/canvas/CheckerBoard.h"
+#include "app/canvas/MarchingAnts.h"
 #include "app/canvas/PageShadow.h"
 #include "app/canvas/TileCache.h"
+#include "app/canvas/ViewCache.h"
 #include "app/model/CanvasView.h"
 #include "app/model/DocSession.h"
 #include "app/model/LumatelModel.h"
 #include "engine/core/IRect.h"
+#include "engine/paint/Selection.h"
+#include "engine/paint/SelectionOp.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/Path.h"
 
 class QMimeData;
 
 namespace lumatel {
 
 class LumatelDocument;
+class TransformSession;
 struct CanvasWidgetTestAccess;
 
 class CanvasWidget : public QWidget {
@@ -57,6 +65,8 @@ class CanvasWidget : public QWidget {
   // Composites the listed tiles of the document (the renderer's tileImages by default).
   using TileRenderer =
       std::function<std::map<int, Image>(const LumatelDocument&, std::span<const int>)>;
+  // Seconds: of a steady clock for the marching ants, since 1970 for the strokes' seeds.
+  using Clock = std::function<double()>;
 
   // One of the shape layers over the picture: its path (document points for the overlay's,
   // view points for the ring), line width and dash pattern in the same units, and whether it
@@ -66,6 +76,7 @@ class CanvasWidget : public QWidget {
     double lineWidth = 1;
     std::vector<double> dash;
     bool hidden = false;
+    friend bool operator==(const ShapeLayer&, const ShapeLayer&) = default;
   };
 
   // The picture of a layer being moved, drawn over the tiles at its frame (document points).
@@ -125,6 +136,9 @@ class CanvasWidget : public QWidget {
   double checkerSize() const { return checker_.side(); }
   // The memory the canvas holds for what it draws: tiles, checkerboard and shadow.
   std::size_t cacheBytes() const;
+  // And for the overlay's repaints over a picture that holds still: the picture as last
+  // painted and the marching ants' blocks.
+  std::size_t overlayBytes() const;
   void setTileRenderer(TileRenderer renderer) { renderer_ = std::move(renderer); }
 
   // ---- View transform, fit and zoom ----
@@ -156,12 +170,39 @@ class CanvasWidget : public QWidget {
   // One preset in or out.
   void zoomStep(bool in, std::optional<PointF> around = std::nullopt);
 
-  // ---- Overlay ----
+  // ---- Overlay and cursor ring ----
 
-  // Rebuilds the overlay's paths from the model and the drag.
+  // Rebuilds the overlay's shape layers from the model, the document and the drag, and
+  // repaints what changed: the marching ants (hidden while a transform is open), the preview
+  // of the work in progress, the crop frame with its darkened surroundings and handles, the
+  // transform's frame, handles and mesh, the clone source and the mask-editing frame. Nothing
+  // without a session or a model.
   void updateOverlay();
   // The tool changed: the polygon's corners go, the overlay is rebuilt and the ring hidden.
   void toolChanged();
+  // The ring of the current tool's size around a view point, or no ring.
+  void updateCursorRing(std::optional<PointF> point);
+  // The ants march while they are shown in a visible widget.
+  bool antsMarching() const { return antsTimer_.isActive(); }
+  // The ants' clock; a render at a given time of it is always the same.
+  void setAntsClock(Clock clock) { antsClock_ = std::move(clock); }
+
+  // ---- Presses ----
+
+  // The selection operation of a press: from Shift and Alt, else the options bar's mode.
+  SelectionOp selectionOp(const PointerEvent& event) const;
+  // The first handle of the open transform within reach of the document point, at the zoom.
+  std::optional<int> transformHit(const TransformSession& session, PointF point) const;
+  // Closes the polygon lasso: three corners or more become a selection ("Polygon Lasso", by
+  // the operation); fewer are dropped.
+  void finishPolygon(SelectionOp op);
+  // The closed path (document points) combined with the selection by the operation, committed
+  // under the name even when nothing is left selected.
+  void makeSelection(const Path& path, SelectionOp op, const std::string& name);
+  // The clock the strokes' seeds read.
+  void setWallClock(Clock clock) { wallClock_ = std::move(clock); }
+  // The model operations some presses hand their results to.
+  void setModelCalls(CanvasModelCalls calls) { modelCalls_ = std::move(calls); }
 
   // ---- Input in view points, as the boundary delivers it ----
 
@@ -185,6 +226,7 @@ class CanvasWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool event(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -214,9 +256,34 @@ class CanvasWidget : public QWidget {
   QRect coverOf(const IRect& area) const;
   // Repaints them.
   void updatePicture(const IRect& area);
+  // Shadow, checkerboard, tiles, ghost and overlay, where they meet the area (logical pixels).
+  void paintPicture(QPainter& painter, const QRect& area);
+  // The part that holds still under the ants and the ring: shadow, checkerboard and tiles.
+  void paintPlane(QPainter& painter, const QRectF& picture, const QRect& area);
   void paintGhost(QPainter& painter, const QRectF& picture);
-  void paintOverlay(QPainter& painter, const QRectF& picture);
+  void paintOverlay(QPainter& painter, const QRectF& picture, const QRect& area);
+  void paintAnts(QPainter& painter, const QRectF& picture, const QRect& area);
   void paintCursorRing(QPainter& painter);
+  // Logical pixels: where a shape layer of the overlay (document points) draws, its shadow
+  // included; where the ants and the ring draw.
+  QRect overlayArea(const ShapeLayer& layer, double shadowRadius) const;
+  QRect antsArea() const;
+  QRect ringArea() const;
+  void updateAntsTimer();
+  void marchAnts();
+
+  // The presses of the tools, after the preamble.
+  void pressTransform(TransformSession& session, PointF c);
+  void pressCrop(const PointerEvent& event, PointF c);
+  void pressPolygon(const PointerEvent& event, PointF c);
+  void pressMagicWand(const PointerEvent& event, PointF c);
+  void pressBrush(const PointerEvent& event, PointF c);
+  void pressRetouch(const PointerEvent& event, PointF c);
+  void pressMove();
+  void pressRedEye(PointF c);
+  void pressBucket(PointF c);
+  void pressText(PointF c);
+  void pressEyedropper(const PointerEvent& event, PointF c);
 
   QPointer<LumatelModel> model_;
   DocSessionPtr session_;
@@ -230,6 +297,7 @@ class CanvasWidget : public QWidget {
   PageShadow shadow_;
   CheckerBoard checker_;
   TileCache tiles_;
+  ViewCache viewCache_;
   bool nearest_ = false;
   Ghost ghost_;
   ShapeLayer dim_;
@@ -238,6 +306,14 @@ class CanvasWidget : public QWidget {
   ShapeLayer preview_;
   ShapeLayer handles_;
   ShapeLayer cursorRing_;
+  // The ants as drawn, for the selection they were made from.
+  MarchingAnts ants_;
+  std::weak_ptr<const Selection> antsSelection_;
+  QTimer antsTimer_;
+  bool onScreen_ = false;  // between a show and a hide, the window's own included
+  Clock antsClock_;
+  Clock wallClock_;
+  CanvasModelCalls modelCalls_ = CanvasModelCalls::standard();
 
   // What the pointer does, in document points unless named otherwise.
   Drag drag_;

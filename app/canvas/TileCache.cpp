@@ -2,37 +2,18 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/canvas/DisplayPixels.h"
 #include "platform/dispatch/ConcurrentPerform.h"
 
 namespace lumatel {
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "the display copy assumes ARGB32 is B, G, R, A in memory");
-
-constexpr QImage::Format kDisplayFormat = QImage::Format_ARGB32_Premultiplied;
-
 // Drawing near the edge of a part of a band reads neighbours for smoothing.
 constexpr int kDrawMargin = 2;
-
-// Premultiplied RGBA bytes as premultiplied ARGB32: red and blue trade places. Answers the
-// alpha bytes ANDed together (255: all opaque).
-std::uint32_t rgbaToArgb(const std::uint8_t* from, std::uint8_t* to, int pixels) {
-  std::uint32_t alpha = 0xffu;
-  for (int i = 0; i < pixels; ++i) {
-    std::uint32_t v;
-    std::memcpy(&v, from + i * 4, 4);
-    alpha &= v >> 24;
-    v = (v & 0xff00ff00u) | ((v & 0xffu) << 16) | ((v >> 16) & 0xffu);
-    std::memcpy(to + i * 4, &v, 4);
-  }
-  return alpha;
-}
 
 std::uint32_t alphaOf(const std::uint8_t* argb, int pixels) {
   std::uint32_t alpha = 0xffu;

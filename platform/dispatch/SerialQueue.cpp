@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <exception>
 #include <utility>
 
@@ -29,12 +30,13 @@ void lowerThisThreadsPriority() {
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {}
 
 SerialQueue::~SerialQueue() {
-  {
-    std::lock_guard guard(lock_);
-    stopping_ = true;
+  std::unique_lock guard(lock_);
+  if (worker_.joinable()) {
+    // The thread ends once it has run everything queued.
+    std::thread worker = std::move(worker_);
+    guard.unlock();
+    worker.join();
   }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
 }
 
 void SerialQueue::async(std::function<void()> block) { enqueue(std::move(block)); }
@@ -45,9 +47,13 @@ void SerialQueue::enqueue(std::function<void()> block) {
   {
     std::lock_guard guard(lock_);
     blocks_.push_back(std::move(block));
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    if (!working_) {
+      // A thread that ran dry takes the lock no more; it is done or about to be.
+      if (worker_.joinable()) worker_.join();
+      working_ = true;
+      worker_ = std::thread([this] { work(); });
+    }
   }
-  wake_.notify_one();
 }
 
 void SerialQueue::sync(const std::function<void()>& block) {
@@ -75,9 +81,7 @@ void SerialQueue::work() {
   lowerThisThreadsPriority();
   runningQueue = this;
   std::unique_lock guard(lock_);
-  for (;;) {
-    wake_.wait(guard, [&] { return stopping_ || !blocks_.empty(); });
-    if (blocks_.empty()) return;  // stopping, and everything queued has run
+  while (!blocks_.empty()) {
     std::function<void()> block = std::move(blocks_.front());
     blocks_.pop_front();
     guard.unlock();
@@ -85,6 +89,9 @@ void SerialQueue::work() {
     block = nullptr;  // what the block captured goes before the next one starts
     guard.lock();
   }
+  // The thread ends as the queue runs dry, so that what its work left in thread-local caches
+  // (Qt's font engines, say) is released while the libraries that own it still run.
+  working_ = false;
 }
 
 }  // namespace lumatel

@@ -1,9 +1,8 @@
 // A queue of blocks run one after another, first in first out, on one background thread of its
 // own at low priority: the recovery copies are written there, so they never compete with the
-// main thread or the tile loops for the processor.
+// main thread or the tile loops for the processor. The thread runs while there is work.
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -23,7 +22,7 @@ class SerialQueueError : public LumatelError {
 
 class SerialQueue {
  public:
-  // The thread starts with the first block.
+  // The thread starts with the first block and ends when the queue runs dry.
   explicit SerialQueue(std::string label);
   // Runs every block queued so far, then ends the thread.
   ~SerialQueue();
@@ -47,9 +46,8 @@ class SerialQueue {
 
   std::string label_;
   mutable std::mutex lock_;
-  std::condition_variable wake_;
   std::deque<std::function<void()>> blocks_;
-  bool stopping_ = false;
+  bool working_ = false;  // a thread runs the blocks
   std::thread worker_;
 };
 

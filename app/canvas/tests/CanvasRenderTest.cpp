@@ -212,6 +212,41 @@ TEST(CanvasRenderTest, AFlushShowsTheChangedTileAndLeavesTheOthers) {
   EXPECT_EQ(image.pixel(shown.pixelOf({295, 105})), qRgba(255, 255, 255, 255));
 }
 
+// Paints over a picture that holds still copy it from what was last painted; a flush, a new
+// checkerboard, a pan or another device ratio shows through all the same.
+TEST(CanvasRenderTest, RepaintsFromTheKeptPictureShowEveryChange) {
+  Shown shown(pictureSession(300, 200), 1, {400, 300}, 1);
+  LumatelDocument& document = *shown.f.canvas->doc();
+  const Uuid layer = *document.activeID();
+  const QImage first = shown.render();
+  EXPECT_EQ(shown.render(), first);
+
+  document.update(layer, false, [&](LumatelLayer& l) {
+    l.pixels->write(solidBuffer(10, 10, OmbrelColor{0, 0, 1, 1}), IRect{100, 100, 10, 10});
+  });
+  document.markDirty(IRect{100, 100, 10, 10});
+  shown.f.canvas->refresh();
+  const QImage flushed = shown.render();
+  EXPECT_EQ(flushed.pixel(shown.pixelOf({105, 105})), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(flushed.pixel(shown.pixelOf({5.5, 5.5})), first.pixel(shown.pixelOf({5.5, 5.5})));
+
+  shown.f.model.updatePrefs([](Prefs& prefs) { prefs.checkerSize = 40; });
+  const QImage checkered = shown.render();
+  EXPECT_NE(checkered.pixel(shown.pixelOf({5.5, 5.5})),
+            checkered.pixel(shown.pixelOf({45.5, 5.5})));
+
+  const QPoint before = shown.pixelOf({105, 105});
+  shown.session->pan.x += 30;
+  shown.f.canvas->applyViewTransform();
+  const QImage panned = shown.render();
+  EXPECT_EQ(panned.pixel(before + QPoint(30, 0)), qRgba(0, 0, 255, 255));
+  EXPECT_NE(panned.pixel(before - QPoint(2, 0)), qRgba(0, 0, 255, 255));
+
+  const QImage sharp = renderOf(*shown.f.canvas, 2);
+  EXPECT_EQ(sharp.pixel(shown.pixelOf({105, 105}) * 2), qRgba(0, 0, 255, 255));
+  EXPECT_EQ(renderOf(*shown.f.canvas, 2), sharp);
+}
+
 TEST(CanvasRenderTest, AClearedCanvasPaintsNothing) {
   Shown shown(pictureSession(100, 100, OmbrelColor::white), 1, {200, 200}, 1);
   shown.f.canvas->clear();
@@ -221,22 +256,24 @@ TEST(CanvasRenderTest, AClearedCanvasPaintsNothing) {
   }
 }
 
-TEST(CanvasRenderTest, TheGhostAndTheOverlayDrawInsideThePicture) {
+// The ghost is cut at the picture's edge, as the moved pixels will be; the overlay is not, so
+// that handles on the edge and a transform reaching beyond it show whole.
+TEST(CanvasRenderTest, TheGhostDrawsInsideThePictureAndTheOverlayBeyondIt) {
   Shown shown(pictureSession(100, 100, OmbrelColor{0, 0, 0, 1}), 1, {300, 300}, 2);
   CanvasWidget::Ghost& ghost = CanvasWidgetTestAccess::ghost(*shown.f.canvas);
-  ghost.image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+  ghost.image = QImage(3, 2, QImage::Format_ARGB32_Premultiplied);
   ghost.image.fill(Qt::green);
-  ghost.frame = IRect{10, 10, 2, 2};
+  ghost.frame = IRect{-1, 10, 3, 2};  // one column left of the picture
   ghost.hidden = false;
-  CanvasWidget::ShapeLayer& preview = CanvasWidgetTestAccess::preview(*shown.f.canvas);
-  preview.path.addRect(QRectF(50, -20, 40, 100));  // reaches above the picture
-  preview.lineWidth = 1;
+  // A crop frame reaching above the picture, its lines a quarter pixel off the borders, so they
+  // cover whole device pixels.
+  shown.f.model.setCropRect(RectF(0.25, -19.75, 60, 100));
+  shown.f.canvas->updateOverlay();
   const QImage image = shown.render();
-  EXPECT_EQ(image.pixel(shown.pixelOf({11, 11})), qRgba(0, 255, 0, 255));
-  EXPECT_EQ(image.pixel(shown.pixelOf({50, 50})), qRgba(255, 255, 255, 255));
-  // The preview's line above the picture is cut off.
-  const QPoint above = shown.pixelOf({70, -20});
-  EXPECT_EQ(qAlpha(image.pixel(above)), 0);
+  EXPECT_EQ(image.pixel(shown.pixelOf({1.5, 11})), qRgba(0, 255, 0, 255));
+  EXPECT_NE(image.pixel(shown.pixelOf({-0.5, 11})), qRgba(0, 255, 0, 255));
+  EXPECT_EQ(image.pixel(shown.pixelOf({0.25, 50})), qRgba(255, 255, 255, 255));
+  EXPECT_EQ(image.pixel(shown.pixelOf({30, -19.75})), qRgba(255, 255, 255, 255));
 }
 
 }  // namespace

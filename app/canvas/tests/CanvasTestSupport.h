@@ -24,7 +24,37 @@ struct CanvasWidgetTestAccess {
   static Drag& drag(CanvasWidget& canvas) { return canvas.drag_; }
   static CanvasWidget::ShapeLayer& preview(CanvasWidget& canvas) { return canvas.preview_; }
   static CanvasWidget::Ghost& ghost(CanvasWidget& canvas) { return canvas.ghost_; }
+  static const CanvasWidget::ShapeLayer& dim(CanvasWidget& canvas) { return canvas.dim_; }
+  static const CanvasWidget::ShapeLayer& antsWhite(CanvasWidget& canvas) {
+    return canvas.antsWhite_;
+  }
+  static const CanvasWidget::ShapeLayer& antsBlack(CanvasWidget& canvas) {
+    return canvas.antsBlack_;
+  }
+  static const CanvasWidget::ShapeLayer& handles(CanvasWidget& canvas) { return canvas.handles_; }
+  static const CanvasWidget::ShapeLayer& cursorRing(CanvasWidget& canvas) {
+    return canvas.cursorRing_;
+  }
+  static PointF& dragStart(CanvasWidget& canvas) { return canvas.dragStart_; }
+  static PointF& dragNow(CanvasWidget& canvas) { return canvas.dragNow_; }
+  static std::vector<PointF>& lassoPoints(CanvasWidget& canvas) { return canvas.lassoPoints_; }
+  static std::vector<PointF>& polyPoints(CanvasWidget& canvas) { return canvas.polyPoints_; }
+  static std::vector<PointF>& quickPoints(CanvasWidget& canvas) { return canvas.quickPoints_; }
+  static PointF panStart(CanvasWidget& canvas) { return canvas.panStart_; }
+  static bool& spaceDown(CanvasWidget& canvas) { return canvas.spaceDown_; }
+  static const std::optional<CanvasWidget::TransformStart>& transformStart(CanvasWidget& canvas) {
+    return canvas.transformStart_;
+  }
+  static const std::optional<RectF>& cropStart(CanvasWidget& canvas) { return canvas.cropStart_; }
+  static int antsInterval(CanvasWidget& canvas) { return canvas.antsTimer_.interval(); }
 };
+
+// A press, drag or move at the view point, without keys.
+inline PointerEvent pointerAt(PointF view) {
+  PointerEvent event;
+  event.location = view;
+  return event;
+}
 
 // Passes every request to the real renderer (or answers with `answer` when set) and keeps
 // what was asked.
