@@ -499,6 +499,13 @@ class LumatelModel : public QObject {
   // Runs the document work of a funnel step; when it throws, the document goes back to its last
   // commit and an alert titled with the step name says why. False when it threw.
   bool guarded(const std::string& step, LumatelDocument& doc, const std::function<void()>& work);
+  // Runs the work; what it throws becomes the user-readable text of an alert, none when it ran
+  // through. Unexpected errors are logged with the step's name.
+  static std::optional<std::string> failureOf(const std::string& step,
+                                              const std::function<void()>& work);
+  // Runs the file work of a save or an export; what it throws raises the alert with the title.
+  // False then.
+  bool succeeded(const std::string& alertTitle, const std::function<void()>& work);
 
   Sessions sessions_;
   std::optional<Uuid> currentID_;

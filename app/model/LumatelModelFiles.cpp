@@ -1,8 +1,6 @@
 // Taking pictures out of the application: saving as a native document, exporting as a layered
 // PSD or a flat picture, closing with the save question, and the check before quitting.
-#include <QDebug>
 #include <algorithm>
-#include <new>
 
 #include "app/model/LumatelModel.h"
 #include "app/model/RecentDocuments.h"
@@ -23,26 +21,6 @@ constexpr const char* kSaveMessage =
 constexpr const char* kPSDMessage =
     "Layered Photoshop PSD: layers, masks, groups, blend modes and opacity are kept.";
 constexpr const char* kCloseInformative = "If you don't save, your changes are lost.";
-constexpr const char* kOutOfMemory = "There is not enough memory to write this file.";
-constexpr const char* kUnexpectedFailure = "Something went wrong while writing this file.";
-
-// Runs the file work; what it throws becomes the text of an alert with the title. False then.
-bool reported(LumatelModel& model, const std::string& title, const std::function<void()>& work) {
-  std::optional<std::string> failure;
-  try {
-    work();
-    return true;
-  } catch (const LumatelError& error) {
-    failure = error.what();
-  } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
-  } catch (const std::exception& error) {
-    qWarning("Lumatel: \"%s\" failed: %s", title.c_str(), error.what());
-    failure = kUnexpectedFailure;
-  }
-  model.show(title, *failure);
-  return false;
-}
 
 // The picture as last committed. While a preview or a transform is drawn into the live tree, or
 // the canvas is in the middle of a drag, that is a document made of the state at the history
@@ -60,6 +38,12 @@ std::shared_ptr<const LumatelDocument> committedDocument(const LumatelModel& mod
 std::string fileName(const std::filesystem::path& file) { return file.filename().string(); }
 
 }  // namespace
+
+bool LumatelModel::succeeded(const std::string& alertTitle, const std::function<void()>& work) {
+  const std::optional<std::string> failure = failureOf(alertTitle, work);
+  if (failure) show(alertTitle, *failure);
+  return !failure;
+}
 
 void LumatelModel::save(bool as) {
   const DocSessionPtr session = current();
@@ -82,7 +66,7 @@ bool LumatelModel::write(DocSession& session, const std::filesystem::path& file)
   const std::shared_ptr<LumatelDocument> document = session.doc();
   // The snapshot is of the history cursor, so the count that matches it is read with it.
   std::int64_t written = 0;
-  const bool ok = reported(*this, "Couldn't save", [&] {
+  const bool ok = succeeded("Couldn't save", [&] {
     const LumatelFile::Snapshot snapshot = LumatelFile::snapshot(*document, true);
     written = document->changeCount();
     AtomicFileSink sink(file);
@@ -111,7 +95,7 @@ void LumatelModel::exportPSD() {
               : std::nullopt;
   if (!file) return;
   const std::shared_ptr<const LumatelDocument> document = committedDocument(*this, session->doc());
-  const bool ok = reported(*this, "Couldn't export the PSD", [&] {
+  const bool ok = succeeded("Couldn't export the PSD", [&] {
     AtomicFileSink sink(*file);
     LumatelPSD::write(*document, sink);
     sink.commit();
@@ -131,7 +115,7 @@ void LumatelModel::exportPicture(const PhotoExportOptions& options) {
               : std::nullopt;
   if (!file) return;
   const std::shared_ptr<const LumatelDocument> document = committedDocument(*this, session->doc());
-  const bool ok = reported(*this, "Couldn't export", [&] {
+  const bool ok = succeeded("Couldn't export", [&] {
     // A flat picture's encoder hands over its bytes whole; they are written in one piece.
     const std::vector<std::uint8_t> bytes = PhotoExport::data(*document, options);
     writeAtomically(*file, bytes);

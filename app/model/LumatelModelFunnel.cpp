@@ -23,20 +23,25 @@ std::string lowerCased(std::string_view text) {
 
 }  // namespace
 
-bool LumatelModel::guarded(const std::string& step, LumatelDocument& doc,
-                           const std::function<void()>& work) {
-  std::optional<std::string> failure;
+std::optional<std::string> LumatelModel::failureOf(const std::string& step,
+                                                   const std::function<void()>& work) {
   try {
     work();
-    return true;
+    return std::nullopt;
   } catch (const LumatelError& error) {
-    failure = error.what();
+    return error.what();
   } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
+    return kOutOfMemory;
   } catch (const std::exception& error) {
     qWarning("Lumatel: \"%s\" failed: %s", step.c_str(), error.what());
-    failure = kUnexpectedFailure;
+    return kUnexpectedFailure;
   }
+}
+
+bool LumatelModel::guarded(const std::string& step, LumatelDocument& doc,
+                           const std::function<void()>& work) {
+  const std::optional<std::string> failure = failureOf(step, work);
+  if (!failure) return true;
   // Whatever the work changed before it failed goes; the last committed state is shown again.
   doc.revertToLastCommit();
   show(step, *failure);
