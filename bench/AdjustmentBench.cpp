@@ -1,5 +1,8 @@
 // Adjustment programs over a 6000 x 4000 picture, one benchmark per kind, on one thread and on
-// all cores, with cv::LUT over the same bytes as the reference for the table kinds.
+// all cores, over the opaque photo-like picture and over a translucent one (alpha 96...223,
+// varying from pixel to pixel), with cv::LUT over the same bytes as the reference for the table
+// kinds (OpenCV on the same number of threads). The per-pixel kinds have no reference: their
+// rows are set beside the table kinds'.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +21,17 @@ namespace {
 const RGBABuffer& picture() {
   static const RGBABuffer buffer = bench::photoLikePicture();
   return buffer;
+}
+
+// The photo-like picture premultiplied by a varying alpha, so that no pixel is opaque.
+const RGBABuffer& translucentPicture() {
+  static const RGBABuffer buffer = bench::semiTransparentLayer(picture(), 1).toBuffer();
+  return buffer;
+}
+
+// Arg 1: 1 for the translucent picture, 0 for the opaque one.
+const RGBABuffer& sourceFor(const benchmark::State& state) {
+  return state.range(1) == 1 ? translucentPicture() : picture();
 }
 
 // Written once up front, so no benchmark pays for the first touch of its pages.
@@ -121,7 +135,7 @@ double secondsOf(const std::function<void()>& work) {
 // both rates and the ratio of the times (program / cv::LUT).
 void BM_Adjust(benchmark::State& state, AdjustmentType type) {
   const AdjustmentProgram program(workingSpec(type));
-  const RGBABuffer& source = picture();
+  const RGBABuffer& source = sourceFor(state);
   RGBABuffer& target = destination();
   const std::size_t threads = threadsFor(state);
   ConcurrencyLimit limit(threads);
@@ -141,6 +155,7 @@ void BM_Adjust(benchmark::State& state, AdjustmentType type) {
     state.counters["LUT_Mpx/s"] = passes * pixels / lutSeconds / 1e6;
     state.counters["x_LUT_time"] = ownSeconds / lutSeconds;
   }
+  state.counters["threads"] = static_cast<double>(threads);
 }
 
 void BM_OpenCVLUT(benchmark::State& state) {
@@ -150,6 +165,7 @@ void BM_OpenCVLUT(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   setRates(state);
+  state.counters["threads"] = static_cast<double>(threadsFor(state));
 }
 BENCHMARK(BM_OpenCVLUT)
     ->Arg(1)
@@ -162,9 +178,8 @@ const bool registered = [] {
   for (AdjustmentType type : allCases<AdjustmentType>()) {
     const std::string name = "BM_Adjust/" + std::string(rawValue(type));
     benchmark::RegisterBenchmark(name.c_str(), BM_Adjust, type)
-        ->Arg(1)
-        ->Arg(0)
-        ->ArgName("single")
+        ->ArgsProduct({{1, 0}, {0, 1}})
+        ->ArgNames({"single", "translucent"})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
   }

@@ -82,16 +82,18 @@ void timeStrokes(benchmark::State& state, const BrushSettings& brush) {
   setRates(state, dabs, brush.size);
 }
 
-// Arguments: size, hardness × 100, and 1 to keep the large dabs' tiles on one thread (libmypaint
-// paints on one).
+// Arguments: size, hardness × 100, and 1 to keep the dabs on one thread as libmypaint paints
+// (only dabs of 512 x 512 pixels or more spread their tiles over the cores, so the all-core
+// rows are those of 1000 px).
 void BM_PaintStrokeRound(benchmark::State& state) {
-  ConcurrencyLimit limit(state.range(2) == 1 ? 1 : maximumConcurrency());
+  const std::size_t threads = state.range(2) == 1 ? 1 : maximumConcurrency();
+  ConcurrencyLimit limit(threads);
   timeStrokes(state, roundBrush(static_cast<double>(state.range(0)), state.range(1) / 100.0));
+  state.counters["threads"] = static_cast<double>(threads);
 }
 BENCHMARK(BM_PaintStrokeRound)
-    ->ArgsProduct({{8, 60, 300, 1000}, {0, 100}, {0}})
-    ->Args({1000, 0, 1})
-    ->Args({1000, 100, 1})
+    ->ArgsProduct({{8, 60, 300, 1000}, {0, 50, 100}, {1}})
+    ->ArgsProduct({{1000}, {0, 50, 100}, {0}})
     ->ArgNames({"size", "hardness%", "single"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -253,11 +255,14 @@ void BM_MyPaintStrokeRound(benchmark::State& state) {
     benchmark::DoNotOptimize(changed);
   }
   setRates(state, static_cast<double>(surface.dabs), size);
+  state.counters["threads"] = 1;
   mypaint_brush_unref(brush);
   mypaint_surface_unref(surface.inner);
 }
-// libmypaint draws nothing at hardness 0 (its dab is an infinitely small centre), so its soft
-// round brush is measured at hardness 0.5; its cost per pixel does not depend on hardness.
+// libmypaint draws nothing at hardness 0 (its dab is an infinitely small centre), so our
+// hardness 0 is set beside its 0.5 as well as our 0.5; its cost per pixel does not depend on
+// hardness. Its falloff is another curve than ours (it fades along the squared distance from
+// the centre), so equal hardness means a comparable edge, not the same pixels.
 BENCHMARK(BM_MyPaintStrokeRound)
     ->ArgsProduct({{8, 60, 300, 1000}, {50, 100}})
     ->ArgNames({"size", "hardness%"})

@@ -2,7 +2,8 @@
 // normal mode, in a mix of the separable modes and in a mix of the non-separable ones, on one
 // core and on all of them, beside QPainter drawing the same normal-mode stack tile by tile
 // (source-over on premultiplied RGBA8888, the destination a view of the output buffer); and
-// the display images of 16 dirty tiles over 20 layers.
+// the display images of 16 dirty tiles over 20 layers; and every separable mode QPainter has
+// beside its composition mode.
 //
 // The layers are semi-transparent (alpha 96...223, varying from pixel to pixel), so that every
 // layer is really blended: over opaque layers QPainter's source-over degenerates to a copy.
@@ -10,7 +11,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -53,6 +58,7 @@ std::size_t threadsFor(const benchmark::State& state) {
 }
 
 void setRates(benchmark::State& state, int layers, double pixelsPerIteration) {
+  state.counters["threads"] = static_cast<double>(threadsFor(state));
   state.counters["Mpx_layer_per_s"] = benchmark::Counter(
       pixelsPerIteration * layers / 1e6 * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
@@ -70,31 +76,36 @@ void BM_FlattenNormal(benchmark::State& state) { flattenStack(state, Mix::normal
 void BM_FlattenSeparableMix(benchmark::State& state) { flattenStack(state, Mix::separable); }
 void BM_FlattenNonSeparableMix(benchmark::State& state) { flattenStack(state, Mix::nonSeparable); }
 
-// The same normal-mode stack drawn by QPainter, tile by tile like the compositor, into the
-// tile's rectangle of a fresh canvas buffer.
+// A stack drawn by QPainter, tile by tile like the compositor, into the tile's rectangle of a
+// fresh canvas buffer: the bottom layer in source-over, the others in `mode`.
+RGBABuffer qpainterFlatten(int count, QPainter::CompositionMode mode) {
+  const std::vector<TileSet>& sets = layerTiles();
+  RGBABuffer out(grid().width(), grid().height());
+  const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
+  concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
+    const IRect r = grid().rect(static_cast<int>(t));
+    QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
+                  static_cast<int>(r.h), static_cast<qsizetype>(stride),
+                  QImage::Format_RGBA8888_Premultiplied);
+    QPainter painter(&target);
+    for (int l = 0; l < count; ++l) {
+      painter.setCompositionMode(l == 0 ? QPainter::CompositionMode_SourceOver : mode);
+      const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
+      const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
+                          static_cast<qsizetype>(kTileRowBytes),
+                          QImage::Format_RGBA8888_Premultiplied);
+      painter.drawImage(0, 0, source);
+    }
+  });
+  return out;
+}
+
+// The same normal-mode stack drawn by QPainter.
 void BM_QPainterFlattenNormal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const std::vector<TileSet>& sets = layerTiles();
   ConcurrencyLimit limit(threadsFor(state));
   for (auto _ : state) {
-    RGBABuffer out(grid().width(), grid().height());
-    const std::size_t stride = static_cast<std::size_t>(out.width()) * 4;
-    concurrentPerform(static_cast<std::size_t>(grid().count()), [&](std::size_t t) {
-      const IRect r = grid().rect(static_cast<int>(t));
-      QImage target(out.row(static_cast<int>(r.y)) + r.x * 4, static_cast<int>(r.w),
-                    static_cast<int>(r.h), static_cast<qsizetype>(stride),
-                    QImage::Format_RGBA8888_Premultiplied);
-      QPainter painter(&target);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      for (int l = 0; l < count; ++l) {
-        const Tile& tile = *sets[static_cast<std::size_t>(l)].tile(static_cast<int>(t));
-        const QImage source(tile.pixels(), static_cast<int>(r.w), static_cast<int>(r.h),
-                            static_cast<qsizetype>(kTileRowBytes),
-                            QImage::Format_RGBA8888_Premultiplied);
-        painter.drawImage(0, 0, source);
-      }
-    });
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(qpainterFlatten(count, QPainter::CompositionMode_SourceOver).data());
   }
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
@@ -111,6 +122,80 @@ BENCHMARK(BM_QPainterFlattenNormal)->Apply(flattenArguments);
 BENCHMARK(BM_FlattenNormal)->Apply(flattenArguments);
 BENCHMARK(BM_FlattenSeparableMix)->Apply(flattenArguments);
 BENCHMARK(BM_FlattenNonSeparableMix)->Apply(flattenArguments);
+
+// Each separable mode QPainter has, ours beside its CompositionMode on the same stack: five
+// layers, the bottom one normal and the four above it in the mode, tile by tile on the same
+// threads. QPainter follows the W3C compositing formulas on premultiplied bytes, rounding to
+// bytes after every layer; "max_diff" and "mean_diff" give how far its canvas lies from ours
+// (soft light, colour dodge and colour burn use other formulas there).
+struct QtMode {
+  BlendMode ours;
+  QPainter::CompositionMode qt;
+};
+constexpr QtMode kQtModes[] = {
+    {BlendMode::multiply, QPainter::CompositionMode_Multiply},
+    {BlendMode::screen, QPainter::CompositionMode_Screen},
+    {BlendMode::overlay, QPainter::CompositionMode_Overlay},
+    {BlendMode::darken, QPainter::CompositionMode_Darken},
+    {BlendMode::lighten, QPainter::CompositionMode_Lighten},
+    {BlendMode::colorDodge, QPainter::CompositionMode_ColorDodge},
+    {BlendMode::colorBurn, QPainter::CompositionMode_ColorBurn},
+    {BlendMode::hardLight, QPainter::CompositionMode_HardLight},
+    {BlendMode::softLight, QPainter::CompositionMode_SoftLight},
+    {BlendMode::difference, QPainter::CompositionMode_Difference},
+    {BlendMode::exclusion, QPainter::CompositionMode_Exclusion},
+};
+constexpr int kModeLayers = 5;
+
+std::vector<CompositeInput> modeInputs(BlendMode mode) {
+  std::vector<CompositeInput> layers;
+  for (int l = 0; l < kModeLayers; ++l) {
+    layers.emplace_back(layerTiles()[static_cast<std::size_t>(l)].tiles(), 1.0f,
+                        l == 0 ? BlendMode::normal : mode, false, true);
+  }
+  return layers;
+}
+
+void setModeCounters(benchmark::State& state) {
+  setRates(state, kModeLayers, static_cast<double>(grid().width()) * grid().height());
+}
+
+void BM_FlattenMode(benchmark::State& state) {
+  const std::vector<CompositeInput> layers = modeInputs(kQtModes[state.range(0)].ours);
+  ConcurrencyLimit limit(threadsFor(state));
+  for (auto _ : state) benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data());
+  setModeCounters(state);
+  state.SetLabel(std::string(rawValue(kQtModes[state.range(0)].ours)));
+}
+
+void BM_QPainterFlattenMode(benchmark::State& state) {
+  const QtMode mode = kQtModes[state.range(0)];
+  ConcurrencyLimit limit(threadsFor(state));
+  for (auto _ : state) benchmark::DoNotOptimize(qpainterFlatten(kModeLayers, mode.qt).data());
+  setModeCounters(state);
+  state.SetLabel(std::string(rawValue(mode.ours)));
+  const RGBABuffer ours = Compositor::flatten(modeInputs(mode.ours), grid());
+  const RGBABuffer theirs = qpainterFlatten(kModeLayers, mode.qt);
+  int largest = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < ours.byteCount(); ++i) {
+    const int d = std::abs(int{ours.data()[i]} - int{theirs.data()[i]});
+    largest = std::max(largest, d);
+    sum += d;
+  }
+  state.counters["max_diff"] = largest;
+  state.counters["mean_diff"] = sum / static_cast<double>(ours.byteCount());
+}
+
+void modeArguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"mode", "single"});
+  for (int single : {1, 0}) {
+    for (int m = 0; m < static_cast<int>(std::size(kQtModes)); ++m) b->Args({m, single});
+  }
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_FlattenMode)->Apply(modeArguments);
+BENCHMARK(BM_QPainterFlattenMode)->Apply(modeArguments);
 
 // The display images of 16 dirty tiles (a 4 x 4 block) over 20 normal layers.
 void BM_CompositeImagesOf16Tiles(benchmark::State& state) {

@@ -1,15 +1,21 @@
 // The painting document's flood-fill region on a 6000 x 4000 photo holding a large uniform
-// rectangle (global and contiguous, four growth passes) beside OpenCV's floodFill of the same
-// picture, with and without four cross-shaped dilations for the growth; and quarter turns and
-// flips of a 6000 x 4000 document of 10 opaque layers beside copies of the same bytes.
+// rectangle, on one thread and on all cores (the "threads" counter): the contiguous fill beside
+// OpenCV's floodFill of the same picture, with and without four cross-shaped dilations for the
+// growth, and the global match (every pixel within the tolerance, wherever it lies) beside
+// cv::inRange of the same bounds plus the same dilations. OpenCV's floodFill and inRange run
+// on one thread whatever the count; its dilate spreads over the threads it is given. Also
+// quarter turns and flips of a 6000 x 4000 document of 10 opaque layers beside copies of the
+// same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchThreads.h"
 #include "engine/paint/OmbrelDocument.h"
 
 namespace lumatel {
@@ -34,7 +40,8 @@ RGBABuffer fillPicture() {
 
 struct FillFixture {
   std::unique_ptr<OmbrelDocument> document;
-  cv::Mat rgb;  // the same picture for OpenCV, whose fill takes three channels
+  cv::Mat rgb;   // the same picture for OpenCV, whose fill takes three channels
+  cv::Mat rgba;  // and for its range test, which takes all four
 
   FillFixture() {
     const RGBABuffer picture = fillPicture();
@@ -43,6 +50,7 @@ struct FillFixture {
     const cv::Mat rgba(picture.height(), picture.width(), CV_8UC4,
                        const_cast<std::uint8_t*>(picture.data()));
     cv::cvtColor(rgba, rgb, cv::COLOR_RGBA2RGB);
+    this->rgba = rgba.clone();
   }
 };
 
@@ -55,9 +63,19 @@ void millis(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// Arg 0: 1 for one thread, 0 for all cores, for ours and OpenCV alike.
+void oneThreadAndAll(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1)->Arg(0)->ArgName("single")->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+int threadsOf(const benchmark::State& state) {
+  return state.range(0) == 1 ? 1 : static_cast<int>(maximumConcurrency());
+}
+
 void fillMaskBenchmark(benchmark::State& state, bool contiguous) {
   const OmbrelDocument& document = *fillFixture().document;
   const FillOptions options{kTolerance, contiguous, false, 4};
+  bench::Threads threads(threadsOf(state));
   std::int64_t area = 0;
   for (auto _ : state) {
     const std::optional<FillRegion> region = document.fillMask(kSeedX, kSeedY, options);
@@ -65,13 +83,14 @@ void fillMaskBenchmark(benchmark::State& state, bool contiguous) {
     benchmark::DoNotOptimize(region->mask.data());
   }
   state.counters["boundsMpx"] = static_cast<double>(area) / 1e6;
+  state.counters["threads"] = threadsOf(state);
 }
 
 void BM_FillMaskGlobalExpand4(benchmark::State& state) { fillMaskBenchmark(state, false); }
-BENCHMARK(BM_FillMaskGlobalExpand4)->Apply(millis);
+BENCHMARK(BM_FillMaskGlobalExpand4)->Apply(oneThreadAndAll);
 
 void BM_FillMaskContiguousExpand4(benchmark::State& state) { fillMaskBenchmark(state, true); }
-BENCHMARK(BM_FillMaskContiguousExpand4)->Apply(millis);
+BENCHMARK(BM_FillMaskContiguousExpand4)->Apply(oneThreadAndAll);
 
 // Reference: OpenCV's 4-connected fill of the same seed and tolerance into a fresh mask,
 // optionally grown by four cross-shaped dilations as the passes grow the region.
@@ -81,6 +100,7 @@ void openCVFill(benchmark::State& state, bool grow) {
   const int flags = 4 | cv::FLOODFILL_FIXED_RANGE | cv::FLOODFILL_MASK_ONLY | (255 << 8);
   const cv::Mat cross = cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(3, 3));
   cv::Mat image = rgb;  // untouched with FLOODFILL_MASK_ONLY
+  bench::Threads threads(threadsOf(state));
   for (auto _ : state) {
     cv::Mat mask = cv::Mat::zeros(rgb.rows + 2, rgb.cols + 2, CV_8UC1);
     cv::floodFill(image, mask, cv::Point(kSeedX, kSeedY), cv::Scalar(), nullptr, tolerance,
@@ -88,13 +108,37 @@ void openCVFill(benchmark::State& state, bool grow) {
     if (grow) cv::dilate(mask, mask, cross, cv::Point(-1, -1), 4);
     benchmark::DoNotOptimize(mask.data);
   }
+  state.counters["threads"] = threadsOf(state);
 }
 
 void BM_OpenCVFloodFill(benchmark::State& state) { openCVFill(state, false); }
-BENCHMARK(BM_OpenCVFloodFill)->Apply(millis);
+BENCHMARK(BM_OpenCVFloodFill)->Apply(oneThreadAndAll);
 
 void BM_OpenCVFloodFillDilate4(benchmark::State& state) { openCVFill(state, true); }
-BENCHMARK(BM_OpenCVFloodFillDilate4)->Apply(millis);
+BENCHMARK(BM_OpenCVFloodFillDilate4)->Apply(oneThreadAndAll);
+
+// Reference of the global match: cv::inRange of every channel within the tolerance of the
+// seed's bytes (the same test as ours: the largest channel difference at most the tolerance)
+// into a fresh mask, grown by the same four cross-shaped dilations.
+void BM_OpenCVInRangeDilate4(benchmark::State& state) {
+  const cv::Mat& rgba = fillFixture().rgba;
+  const cv::Vec4b seed = rgba.at<cv::Vec4b>(kSeedY, kSeedX);
+  cv::Scalar low, high;
+  for (int c = 0; c < 4; ++c) {
+    low[c] = std::max(0, seed[c] - kTolerance);
+    high[c] = std::min(255, seed[c] + kTolerance);
+  }
+  const cv::Mat cross = cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(3, 3));
+  bench::Threads threads(threadsOf(state));
+  for (auto _ : state) {
+    cv::Mat mask;
+    cv::inRange(rgba, low, high, mask);
+    cv::dilate(mask, mask, cross, cv::Point(-1, -1), 4);
+    benchmark::DoNotOptimize(mask.data);
+  }
+  state.counters["threads"] = threadsOf(state);
+}
+BENCHMARK(BM_OpenCVInRangeDilate4)->Apply(oneThreadAndAll);
 
 // Ten opaque layers of the photo, about 1 GB of tiles.
 OmbrelDocument& layeredDocument() {

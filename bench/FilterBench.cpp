@@ -71,6 +71,10 @@ void BM_GaussianOurs(benchmark::State& state) {
     benchmark::DoNotOptimize(destination.data());
   }
   setPixels(state, photo());
+  // Up to kDirectGaussianSigmaLimit ours is OpenCV's call itself: the ratio is our overhead.
+  state.SetLabel(sigma <= kDirectGaussianSigmaLimit ? "cv::GaussianBlur through our wrapper"
+                                                    : "box cascade");
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
 }
 BENCHMARK(BM_GaussianOurs)->Apply(gaussianArgs);
 
@@ -97,6 +101,8 @@ void BM_GaussianOpenCv(benchmark::State& state) {
     benchmark::DoNotOptimize(destination.data);
   }
   setPixels(state, photo());
+  state.SetLabel("exact kernel");
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
 }
 BENCHMARK(BM_GaussianOpenCv)->Apply(gaussianArgs);
 

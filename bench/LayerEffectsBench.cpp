@@ -3,7 +3,9 @@
 // text. Beside them, in the same run and on the same cores, OpenCV's GaussianBlur and its
 // dilate with an elliptic kernel of the radii the chain uses, on the photo's alpha plane (the
 // kernels our chain runs, without its moves, colouring and tiles), and our own blur and disc of
-// the same on the same plane. Run with --benchmark_enable_random_interleaving.
+// the same on the same plane. Up to sigma 12 our blur is that very cv::GaussianBlur call, so its
+// row beside OpenCV's is our overhead; GaussianBench sets the cascade beyond it beside OpenCV.
+// Run with --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -121,6 +123,7 @@ void BM_GaussianOpenCv(benchmark::State& state) {
   cv::Mat destination(source.size(), source.type());
   const double sigma = static_cast<double>(state.range(0)) / 10;
   ConcurrencyLimit limit(threadsOf(state));
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
   for (auto _ : state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
@@ -133,6 +136,7 @@ void BM_GaussianOurs(benchmark::State& state) {
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double sigma = static_cast<double>(state.range(0)) / 10;
   ConcurrencyLimit limit(threadsOf(state));
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
   for (auto _ : state) {
     LumatelCI::context().render(gaussianBlur(plane, sigma), {0, 0, W, H}, destination.data(), W);
     benchmark::DoNotOptimize(destination.data());
@@ -147,6 +151,7 @@ void BM_DilateOpenCv(benchmark::State& state) {
   const cv::Mat disc =
       cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
   ConcurrencyLimit limit(threadsOf(state));
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
   for (auto _ : state) {
     cv::dilate(source, destination, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
@@ -159,6 +164,7 @@ void BM_DilateOurs(benchmark::State& state) {
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double radius = static_cast<double>(state.range(0));
   ConcurrencyLimit limit(threadsOf(state));
+  state.counters["threads"] = static_cast<double>(threadsOf(state));
   for (auto _ : state) {
     LumatelCI::context().render(morphologyMaximum(plane, radius), {0, 0, W, H}, destination.data(),
                                 W);

@@ -1,5 +1,7 @@
 // The LZFSE codec on document tiles: the kinds of the reference tiles (flat, gradient,
 // photographic, random, half-transparent) and every whole tile cut from the shared photos.
+// Each row's label says where its tiles come from: the stored reference tiles, tiles of the same
+// kinds made here when those are absent, or the photos.
 // Encoding and decoding in MB/s of plain bytes, beside memcpy and zlib level 1 on the same
 // bytes. Counters: "ratio", each codec's stream size over the plain size; "vs_reference", our
 // stream's size over the reference encoder's stored stream of the same tile. No reference codec
@@ -33,6 +35,7 @@ struct BenchTiles {
   std::string name;
   std::vector<Bytes> tiles;
   std::vector<Bytes> referenceStreams;  // the reference encoder's, where stored
+  std::string source;                   // where the tiles come from, printed with every row
 };
 
 const std::filesystem::path kTestData =
@@ -86,19 +89,22 @@ std::vector<BenchTiles> benchTiles() {
   std::vector<BenchTiles> sets;
   for (const auto& k : kinds) {
     const std::filesystem::path base = kTestData / "lzfse" / k.reference;
-    BenchTiles set{testing::sampleTileName(k.kind), {readBytes(base.string() + ".bin")}, {}};
+    BenchTiles set{testing::sampleTileName(k.kind), {readBytes(base.string() + ".bin")}, {}, {}};
     if (set.tiles[0].size() == kTileBytes) {
       set.referenceStreams.push_back(readBytes(base.string() + ".lzfse"));
+      set.source = "reference tile " + std::string(k.reference);
     } else {
       set.tiles[0] = testing::sampleTile(k.kind);
+      set.source = "made here: reference tile absent";
     }
     sets.push_back(std::move(set));
   }
-  BenchTiles photos{"photos", {}, {}};
+  BenchTiles photos{"photos", {}, {}, {}};
   for (const char* file : {"picosdeeuropa_by_Aitzol_Berasategi.jpg", "grace_hopper.jpg"}) {
     for (Bytes& tile : tilesOf(kTestData / "photos" / file))
       photos.tiles.push_back(std::move(tile));
   }
+  photos.source = std::to_string(photos.tiles.size()) + " tiles cut from the shared photos";
   if (!photos.tiles.empty()) sets.push_back(std::move(photos));
   return sets;
 }
@@ -222,6 +228,10 @@ void zlibDecompressTiles(benchmark::State& state, const BenchTiles& set) {
 
 const bool registered = [] {
   static const std::vector<BenchTiles> sets = benchTiles();
+  const bool photos = std::any_of(sets.begin(), sets.end(),
+                                  [](const BenchTiles& set) { return set.name == "photos"; });
+  benchmark::AddCustomContext("tiles", photos ? "the reference tiles' kinds and the shared photos"
+                                              : "the reference tiles' kinds; shared photos absent");
   const struct {
     const char* name;
     void (*run)(benchmark::State&, const BenchTiles&);
@@ -237,8 +247,12 @@ const bool registered = [] {
       if (r.needsReference && set.referenceStreams.empty()) continue;
       // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
       // --benchmark_report_aggregates_only=true and read the medians.
-      benchmark::RegisterBenchmark((std::string(r.name) + "/" + set.name).c_str(), r.run,
-                                   std::cref(set))
+      const auto run = r.run;
+      benchmark::RegisterBenchmark((std::string(r.name) + "/" + set.name).c_str(),
+                                   [run, &set](benchmark::State& state) {
+                                     run(state, set);
+                                     state.SetLabel(set.source);
+                                   })
           ->Unit(benchmark::kMicrosecond);
     }
   }

@@ -1,5 +1,7 @@
 // Selections on a 6000 x 4000 canvas: making one from a complex freehand lasso and inverting
-// it, beside OpenCV filling the same polygon with antialiasing and inverting a mask.
+// it, on one thread and on all cores (the "threads" counter), beside OpenCV filling the same
+// polygon with antialiasing and inverting a mask, given the same thread counts (its fillPoly
+// and bitwise_not run on one thread whatever the count).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/BenchThreads.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/paint/Selection.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -51,14 +54,19 @@ void setPixels(benchmark::State& state) {
 }
 
 // Times `make` with the parallel loops on one thread (arg 1) or on every core (arg 0).
+int threadsOf(const benchmark::State& state) {
+  return state.range(0) == 1 ? 1 : static_cast<int>(maximumConcurrency());
+}
+
 template <class Make>
 void timeSelections(benchmark::State& state, Make make) {
-  ConcurrencyLimit limit(state.range(0) == 1 ? 1 : maximumConcurrency());
+  bench::Threads threads(threadsOf(state));
   for (auto _ : state) {
     SelectionPtr selection = make();
     benchmark::DoNotOptimize(selection.get());
   }
   setPixels(state);
+  state.counters["threads"] = threadsOf(state);
 }
 
 void oneThreadAndAll(benchmark::internal::Benchmark* benchmark) {
@@ -100,27 +108,31 @@ void BM_OpenCVFillPolyAA(benchmark::State& state) {
     polygons[0].emplace_back(static_cast<int>(std::lround(p.x * (1 << shift))),
                              static_cast<int>(std::lround(p.y * (1 << shift))));
   }
+  bench::Threads threads(threadsOf(state));
   for (auto _ : state) {
     cv::Mat mask = cv::Mat::zeros(kHeight, kWidth, CV_8UC1);
     cv::fillPoly(mask, polygons, cv::Scalar(255), cv::LINE_AA, shift);
     benchmark::DoNotOptimize(mask.data);
   }
   setPixels(state);
+  state.counters["threads"] = threadsOf(state);
 }
-BENCHMARK(BM_OpenCVFillPolyAA)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVFillPolyAA)->Apply(oneThreadAndAll);
 
 // The reference for inversion: every byte of a mask inverted into a new one.
 void BM_OpenCVBitwiseNot(benchmark::State& state) {
   cv::Mat mask = cv::Mat::zeros(kHeight, kWidth, CV_8UC1);
   cv::ellipse(mask, cv::Point(3000, 2000), cv::Size(2000, 1500), 0, 0, 360, cv::Scalar(255), -1);
+  bench::Threads threads(threadsOf(state));
   for (auto _ : state) {
     cv::Mat inverse;
     cv::bitwise_not(mask, inverse);
     benchmark::DoNotOptimize(inverse.data);
   }
   setPixels(state);
+  state.counters["threads"] = threadsOf(state);
 }
-BENCHMARK(BM_OpenCVBitwiseNot)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVBitwiseNot)->Apply(oneThreadAndAll);
 
 }  // namespace
 }  // namespace lumatel

@@ -1,5 +1,6 @@
 #include "app/kit/ChromeButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -21,7 +22,7 @@ QTransform ChromeButton::pressTransform() const {
 
 std::vector<CastShadow> ChromeButton::castShadows() const {
   // Opacity and scale apply to the whole button, its shadow included.
-  const double opacity = isDown() ? 0.75 : 1;
+  const double opacity = faceOpacity();
   const QPainterPath outline = pressTransform().map(shape().path());
   if (isProminent()) {
     return {{outline,
@@ -33,10 +34,20 @@ std::vector<CastShadow> ChromeButton::castShadows() const {
             QPointF(0, 1.5 * scale())}}};
 }
 
+double ChromeButton::faceOpacity() const {
+  if (!isEnabled()) return 0.45;
+  return isDown() ? 0.75 : 1;
+}
+
+void ChromeButton::changeEvent(QEvent* event) {
+  CapsuleTextButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) shadowChanged(this);
+}
+
 void ChromeButton::paintEvent(QPaintEvent*) {
   const Look look = Look::current();
   QPainter painter(this);
-  painter.setOpacity(isDown() ? 0.75 : 1);
+  painter.setOpacity(faceOpacity());
   painter.setTransform(pressTransform());
   const QRectF area(rect());
   const KitShape face = shape();

@@ -1,6 +1,6 @@
 // The chrome's text button: a metal capsule with dark text, or an accent capsule with white
 // text when prominent, in a regular and a compact size; held down it shows at 0.75 opacity and
-// 98 % of its size.
+// 98 % of its size, disabled at 0.45 opacity.
 #pragma once
 
 #include "app/kit/CapsuleTextButton.h"
@@ -18,8 +18,11 @@ class ChromeButton : public CapsuleTextButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // Of the face and its shadow: dimmed while disabled or held down.
+  double faceOpacity() const;
   // Held down: 0.98 of the size about the centre.
   QTransform pressTransform() const;
 };

@@ -8,20 +8,24 @@
 // the shared model (LumatelModel.cpp), the published state and its reactions
 // (LumatelModelState.cpp), the command funnel (LumatelModelFunnel.cpp) and the tool-setting
 // stores (LumatelModelStores.cpp), the layer operations (LumatelModelLayers.cpp), the mask
-// operations (LumatelModelMasks.cpp), the image geometry (LumatelModelGeometry.cpp) and
-// autosave (LumatelModelAutosave.cpp), saving, exporting and closing (LumatelModelFiles.cpp).
-// Further operations join as groups of their own.
+// operations (LumatelModelMasks.cpp), the image geometry (LumatelModelGeometry.cpp), autosave
+// (LumatelModelAutosave.cpp), the selection operations (LumatelModelSelection.cpp), fill, clear
+// and the pasteboard (LumatelModelPasteboard.cpp), new, open and place (LumatelModelOpen.cpp)
+// and saving, exporting and closing (LumatelModelFiles.cpp). Further operations join as groups
+// of their own.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,11 +34,13 @@
 #include "app/model/DocSession.h"
 #include "app/model/LivePreview.h"
 #include "app/model/Panels.h"
+#include "app/model/PasteOrigin.h"
 #include "app/model/Prefs.h"
 #include "app/model/Sheet.h"
 #include "app/model/Tool.h"
 #include "engine/core/AdjustmentType.h"
 #include "engine/core/OmbrelColor.h"
+#include "engine/core/RGBABuffer.h"
 #include "engine/document/FillSpec.h"
 #include "engine/document/LumatelDocument.h"
 #include "engine/document/LumatelLayerKind.h"
@@ -48,6 +54,7 @@
 #include "engine/tools/TransformMode.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/pasteboard/Pasteboard.h"
 
 namespace lumatel {
 
@@ -330,6 +337,85 @@ class LumatelModel : public QObject {
   // Cropped to the crop tool's rectangle, which goes; nothing at all without one.
   void applyCrop();
 
+  // ---- Selection operations (LumatelModelSelection.cpp) ----
+  //
+  // One named step each through the funnel, on the current picture; none asks the pixel-target
+  // rule. Selecting the subject or the sky renders the picture here, finds the mask on a
+  // background thread and commits it to the picture that asked, back on the main thread.
+
+  // "Select All", also when everything is selected already.
+  void selectAll();
+  // "Deselect"; no step without a selection.
+  void deselect();
+  // "Invert Selection"; no step without a selection.
+  void invertSelection();
+  // The canvas mask combined with the selection by the operation (the selection mode at that
+  // moment without one), committed under the name. A mask that does not hold one byte per
+  // picture pixel clears the selection, and the step is still committed.
+  void setSelection(std::span<const std::uint8_t> mask, const std::string& name,
+                    std::optional<SelectionOp> op = std::nullopt);
+  // "feather", "grow", "shrink", "smooth", and any other kind the border, by the amount in
+  // pixels; the refined mask replaces the selection as "Selection: <Kind>". Nothing at all
+  // without a selection.
+  void refineSelection(const std::string& kind, double amount);
+  // The picture the magic wand and quick selection sample: the active layer's own pixels, or
+  // the composite when all layers are sampled or the active layer has no pixels.
+  std::optional<RGBABuffer> selectionSource() const;
+  // The subject and the sky, combined by the selection mode when they arrive. A result is
+  // dropped when its picture was closed or changed size meanwhile.
+  void selectSubject();
+  void selectSky();
+  // The active layer's content as the selection ("Select Layer Shape", committed also when
+  // the layer has none), and the visible part of its mask ("Select Mask", only with a mask).
+  void selectLayerShape();
+  void selectMaskArea();
+
+  // ---- Fill, clear and the pasteboard (LumatelModelPasteboard.cpp) ----
+
+  // The selection (everything without one) of the pixel-target rule's raster filled with the
+  // first colour, or the second, as "Fill".
+  void fillSelection(bool secondaryColor = false);
+  // The same made transparent (a mask: unmasked) as "Clear".
+  void clearPixels();
+  // The active layer's own pixels, or with `merged` (or a layer without pixels) the composite,
+  // inside the selection's bounds and weighed by it, put on the pasteboard as a 72 dpi PNG with
+  // where it stood. Neither a step nor the pixel-target rule.
+  void copy(bool merged);
+  // Copies the active layer, then clears.
+  void cut();
+  // The pasteboard's PNG (or TIFF) as a new layer "Pasted", where it was copied from when the
+  // pasteboard says so, else centred.
+  void paste();
+  // The system clipboard unless another pasteboard was installed.
+  Pasteboard& pasteboard();
+  void setPasteboard(std::shared_ptr<Pasteboard> board) { pasteboard_ = std::move(board); }
+
+  // ---- New, open and place (LumatelModelOpen.cpp) ----
+  //
+  // Each new picture becomes the last session and the current one.
+
+  // A picture of one layer, sides held to kMinimumSide...kMaximumSide, filled with the
+  // background (transparent without one).
+  void newDocument(std::int64_t width, std::int64_t height, double dpi,
+                   std::optional<OmbrelColor> background, const std::string& name);
+  // Appends the session, makes it current and says its size on the status line.
+  void add(DocSessionPtr session);
+  // The file types the open and place panels offer, the whole set of pictures first.
+  static const std::vector<FileType>& openTypes();
+  void openPanel();
+  // A new session for the file (a native document, PSD, sibling document or picture), or the
+  // session that already shows this native document. Alerts when it does not open.
+  void open(const std::filesystem::path& file);
+  // Places each chosen picture as a layer; without a picture the first opens.
+  void importAsLayerPanel();
+  // The picture as a new layer named after the file; without a picture it opens instead.
+  void importAsLayer(const std::filesystem::path& file);
+  // The pixels as a new pixel layer above the active one, shrunk to fit the canvas, at the
+  // origin (held within reach of the canvas) or centred; one step "Place <name>", also when
+  // nothing of the layer lies on the canvas. Nothing without a picture.
+  void placeBuffer(const RGBABuffer& buffer, const std::string& name,
+                   std::optional<PixelPoint> at = std::nullopt);
+
   // ---- Autosave (LumatelModelAutosave.cpp) ----
 
   // How often the autosave timer looks at the open pictures.
@@ -496,13 +582,14 @@ class LumatelModel : public QObject {
   void refreshAndTick();
   // What follows every geometry operation but the flips: the whole picture fits the view.
   void fitCanvas();
+  // The funnel on the session's document; act() runs it on the current session.
+  bool actOn(const DocSessionPtr& session, const std::string& name,
+             const std::optional<std::string>& coalesce, const DocumentEdit& body);
+  // The user's text for a failure caught while doing something.
+  static std::string failureText(const std::exception_ptr& failure);
   // Runs the document work of a funnel step; when it throws, the document goes back to its last
   // commit and an alert titled with the step name says why. False when it threw.
   bool guarded(const std::string& step, LumatelDocument& doc, const std::function<void()>& work);
-  // Runs the work; what it throws becomes the user-readable text of an alert, none when it ran
-  // through. Unexpected errors are logged with the step's name.
-  static std::optional<std::string> failureOf(const std::string& step,
-                                              const std::function<void()>& work);
   // Runs the file work of a save or an export; what it throws raises the alert with the title.
   // False then.
   bool succeeded(const std::string& alertTitle, const std::function<void()>& work);
@@ -541,6 +628,7 @@ class LumatelModel : public QObject {
   std::weak_ptr<CanvasView> canvas_;
   std::unique_ptr<QTimer> autosaveTimer_;
   std::shared_ptr<Panels> panels_;
+  std::shared_ptr<Pasteboard> pasteboard_;
 
   // The live operations' own parts.
   LumatelDocument::Clock clock_;
@@ -548,6 +636,22 @@ class LumatelModel : public QObject {
   // step, stays when it is still there.
   static void revertLive(LumatelDocument& document);
   std::string snapshotName(std::size_t number) const;
+  // The selection operations' own parts: the funnel closure of setSelection, and the subject
+  // and sky finders' hand-off to a background thread and back. `found` runs only while the
+  // session that asked is open and its picture has the size the mask was found at; a failure
+  // of `find` is an alert under the title instead.
+  // The active layer's own pixels over the rectangle of the canvas, or the composite's when
+  // `merged` or when the active layer has no pixels.
+  static RGBABuffer sourcePixels(const LumatelDocument& document, bool merged, const IRect& rect);
+  static bool replaceSelection(LumatelDocument& document, std::span<const std::uint8_t> mask,
+                               SelectionOp op);
+  using MaskFinder = std::function<std::vector<std::uint8_t>(const RGBABuffer&)>;
+  using FoundMask =
+      std::function<void(LumatelModel&, const DocSessionPtr&, std::vector<std::uint8_t>)>;
+  void findMask(const std::string& busy, const std::string& title, MaskFinder find,
+                FoundMask found);
+  // The session of the weak reference when it is still open.
+  DocSessionPtr openSession(const std::weak_ptr<DocSession>& session) const;
   // Draws the running transform; when that fails, the transform is dropped and the picture is
   // back at its last commit.
   void drawTransform(LumatelDocument& document);

@@ -40,9 +40,13 @@ std::string fileName(const std::filesystem::path& file) { return file.filename()
 }  // namespace
 
 bool LumatelModel::succeeded(const std::string& alertTitle, const std::function<void()>& work) {
-  const std::optional<std::string> failure = failureOf(alertTitle, work);
-  if (failure) show(alertTitle, *failure);
-  return !failure;
+  try {
+    work();
+    return true;
+  } catch (...) {
+    show(alertTitle, failureText(std::current_exception()));
+    return false;
+  }
 }
 
 void LumatelModel::save(bool as) {

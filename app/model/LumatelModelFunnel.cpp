@@ -23,28 +23,33 @@ std::string lowerCased(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> LumatelModel::failureOf(const std::string& step,
-                                                   const std::function<void()>& work) {
+std::string LumatelModel::failureText(const std::exception_ptr& failure) {
   try {
-    work();
-    return std::nullopt;
+    std::rethrow_exception(failure);
   } catch (const LumatelError& error) {
     return error.what();
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   } catch (const std::exception& error) {
-    qWarning("Lumatel: \"%s\" failed: %s", step.c_str(), error.what());
-    return kUnexpectedFailure;
+    qWarning("Lumatel: unexpected failure: %s", error.what());
+  } catch (...) {
+    qWarning("Lumatel: unexpected failure");
   }
+  return kUnexpectedFailure;
 }
 
 bool LumatelModel::guarded(const std::string& step, LumatelDocument& doc,
                            const std::function<void()>& work) {
-  const std::optional<std::string> failure = failureOf(step, work);
-  if (!failure) return true;
+  std::exception_ptr failure;
+  try {
+    work();
+    return true;
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
   // Whatever the work changed before it failed goes; the last committed state is shown again.
   doc.revertToLastCommit();
-  show(step, *failure);
+  show(step, failureText(failure));
   return false;
 }
 
@@ -55,7 +60,11 @@ void LumatelModel::refreshAndTick() {
 
 bool LumatelModel::act(const std::string& name, const std::optional<std::string>& coalesce,
                        const DocumentEdit& body) {
-  const DocSessionPtr session = current();
+  return actOn(current(), name, coalesce, body);
+}
+
+bool LumatelModel::actOn(const DocSessionPtr& session, const std::string& name,
+                         const std::optional<std::string>& coalesce, const DocumentEdit& body) {
   if (!session) return false;
   // Held for the whole run, so a body that closes the picture cannot pull it away.
   const std::shared_ptr<LumatelDocument> document = session->doc();

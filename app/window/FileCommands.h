@@ -1,6 +1,5 @@
 // The two file operations the start screen and the document tabs ask of the model: the open
-// panel, and closing one picture. The open panel stands here until the model offers its own
-// (model.openPanel()); closing is the model's close(id).
+// panel and closing one picture, both the model's own (model.openPanel() and model.close(id)).
 #pragma once
 
 #include <vector>
@@ -14,14 +13,10 @@ class LumatelModel;
 
 namespace FileCommands {
 
-// The message of the open panel.
-inline constexpr const char* kOpenMessage = "Open pictures, Photoshop PSDs or Lumatel documents";
-
-// What the open panel offers: pictures, Photoshop documents and our own documents.
+// What the open panel offers: the model's open types.
 const std::vector<FileType>& openTypes();
 
-// "Open…": asks the model's panels for the files to open, several at once. Opening the chosen
-// files is the model's: until it can, they stay unopened.
+// "Open…": asks the model's panels for the files to open, several at once, and opens each.
 void openPanel(LumatelModel& model);
 
 // A tab's close button: the model closes the picture with `id`, asking first when it has unsaved

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
+#include "engine/core/AdjustmentLoops.h"
 #include "engine/core/ByteConversion.h"
 #include "engine/core/CurveTable.h"
 #include "engine/core/StableSort.h"
@@ -14,13 +14,6 @@ namespace lumatel {
 namespace {
 
 constexpr int kLast = adjust::kTableSize - 1;
-
-// A byte's 0...1 value exactly as the per-pixel path divides it, looked up.
-constexpr std::array<float, 256> kUnit = [] {
-  std::array<float, 256> unit{};
-  for (int i = 0; i < 256; ++i) unit[i] = static_cast<float>(i) / 255;
-  return unit;
-}();
 
 // A channel back to a byte inside its alpha: clamp01(c) x alpha x 255 + 0.5, truncated. With
 // alpha at most 1 the value lies in 0.5 ... 255.5, so the truncation is the byte itself.
@@ -194,7 +187,7 @@ void AdjustmentProgram::compileTables() {
   if (lutG_.empty()) lutG_ = lutR_;
   if (lutB_.empty()) lutB_ = lutR_;
 
-  const adjust::TableKernel kernel{lutR_.data(), lutG_.data(), lutB_.data()};
+  const adjust::TableKernel kernel{lutR_.data(), lutG_.data(), lutB_.data(), nullptr};
   for (int v = 0; v < 256; ++v) {
     const auto byte = static_cast<std::uint8_t>(v);
     opaqueBytes_[0][v] = adjustPixel(kernel, {byte, 0, 0, 255})[0];
@@ -239,11 +232,6 @@ void AdjustmentProgram::compileGradient() {
     gradient_[i] = {static_cast<float>(lo.color.r + f * (hi.color.r - lo.color.r)),
                     static_cast<float>(lo.color.g + f * (hi.color.g - lo.color.g)),
                     static_cast<float>(lo.color.b + f * (hi.color.b - lo.color.b))};
-  }
-  for (int i = 0; i < adjust::kGradientSize; ++i) {
-    opaqueBytes_[0][i] = toByte(gradient_[i].r, 1);
-    opaqueBytes_[1][i] = toByte(gradient_[i].g, 1);
-    opaqueBytes_[2][i] = toByte(gradient_[i].b, 1);
   }
 }
 
@@ -308,72 +296,6 @@ RGBA8 AdjustmentProgram::apply8(RGBA8 pixel) const {
 
 namespace {
 
-// One row: transparent pixels are copied, opaque ones take the kind's opaque path, the rest
-// go through the general unpremultiplied path. Each pixel is read whole before it is written,
-// so the source and destination may be the same row.
-template <class Kernel, class Opaque>
-void adjustRow(const Kernel& kernel, const Opaque& opaque, const std::uint8_t* in,
-               std::uint8_t* out, int width) {
-  for (int x = 0; x < width; ++x, in += 4, out += 4) {
-    const std::uint8_t alpha = in[3];
-    if (alpha == 255) {
-      opaque(in, out);
-    } else if (alpha == 0) {
-      std::memmove(out, in, 4);
-    } else {
-      const RGBA8 adjusted = adjustPixel(kernel, {in[0], in[1], in[2], alpha});
-      std::memcpy(out, adjusted.data(), 4);
-    }
-  }
-}
-
-// The formula kinds: a batch of pixels is unpremultiplied into three float arrays, adjusted
-// in a tight loop of the kernel alone and premultiplied back, so the pixel loop carries no
-// alpha cases. The arithmetic is adjustPixel's, so the bytes are the same.
-template <class Kernel>
-void adjustRowInBatches(const Kernel& kernel, const std::uint8_t* in, std::uint8_t* out,
-                        int width) {
-  constexpr int kBatch = 64;
-  float r[kBatch];
-  float g[kBatch];
-  float b[kBatch];
-  float alpha[kBatch];
-  std::uint8_t original[kBatch * 4];
-  for (int start = 0; start < width; start += kBatch) {
-    const int count = std::min(kBatch, width - start);
-    const std::uint8_t* source = in + 4 * start;
-    std::memcpy(original, source, static_cast<std::size_t>(count) * 4);
-    for (int i = 0; i < count; ++i) {
-      const std::uint8_t* p = original + 4 * i;
-      alpha[i] = kUnit[p[3]];
-      r[i] = kUnit[p[0]];
-      g[i] = kUnit[p[1]];
-      b[i] = kUnit[p[2]];
-      // Dividing by an alpha of 1 changes nothing; transparent pixels are adjusted as if
-      // opaque and then left as they were.
-      if (p[3] != 255 && p[3] != 0) {
-        r[i] /= alpha[i];
-        g[i] /= alpha[i];
-        b[i] /= alpha[i];
-      }
-    }
-    for (int i = 0; i < count; ++i) kernel(r[i], g[i], b[i]);
-    std::uint8_t* target = out + 4 * start;
-    for (int i = 0; i < count; ++i) {
-      const std::uint8_t* p = original + 4 * i;
-      std::uint8_t* q = target + 4 * i;
-      if (p[3] == 0) {
-        std::memcpy(q, p, 4);
-        continue;
-      }
-      q[0] = toByte(r[i], alpha[i]);
-      q[1] = toByte(g[i], alpha[i]);
-      q[2] = toByte(b[i], alpha[i]);
-      q[3] = p[3];
-    }
-  }
-}
-
 // Row bands of about 64K pixels, enough work per task to hide the scheduling.
 template <class RowBody>
 void forEachRow(int width, int height, const RowBody& body) {
@@ -396,37 +318,11 @@ void AdjustmentProgram::apply(const RGBABuffer& source, RGBABuffer& destination)
                          std::to_string(destination.height()) + " one.");
   }
   const int width = source.width();
-  const auto& bytes = opaqueBytes_;
   withKernel([&](const auto& kernel) {
-    using Kernel = std::decay_t<decltype(kernel)>;
-    if constexpr (std::is_same_v<Kernel, adjust::TableKernel>) {
-      const auto opaque = [&](const std::uint8_t* in, std::uint8_t* out) {
-        const std::uint8_t r = bytes[0][in[0]], g = bytes[1][in[1]], b = bytes[2][in[2]];
-        out[0] = r;
-        out[1] = g;
-        out[2] = b;
-        out[3] = 255;
-      };
-      forEachRow(width, source.height(), [&](int y) {
-        adjustRow(kernel, opaque, source.row(y), destination.row(y), width);
-      });
-    } else if constexpr (std::is_same_v<Kernel, adjust::GradientMapKernel>) {
-      const auto opaque = [&](const std::uint8_t* in, std::uint8_t* out) {
-        const int i =
-            adjust::gradientIndex(adjust::luminance(kUnit[in[0]], kUnit[in[1]], kUnit[in[2]]));
-        out[0] = bytes[0][i];
-        out[1] = bytes[1][i];
-        out[2] = bytes[2][i];
-        out[3] = 255;
-      };
-      forEachRow(width, source.height(), [&](int y) {
-        adjustRow(kernel, opaque, source.row(y), destination.row(y), width);
-      });
-    } else {
-      forEachRow(width, source.height(), [&](int y) {
-        adjustRowInBatches(kernel, source.row(y), destination.row(y), width);
-      });
-    }
+    // The kind's loop for this processor, chosen once for the whole buffer.
+    const auto loop = adjust::pixelLoops().of(kernel);
+    forEachRow(width, source.height(),
+               [&](int y) { loop(kernel, source.row(y), destination.row(y), width); });
   });
 }
 

@@ -89,7 +89,7 @@ class AdjustmentProgram {
 
   // Opaque pixels of the table kinds map byte to byte; these are apply8's results for
   // alpha 255, so the whole-buffer loop reads one byte per channel.
-  std::array<std::array<std::uint8_t, 256>, 3> opaqueBytes_{};
+  adjust::OpaqueBytes opaqueBytes_{};
 
   void compileTables();
   void compileGradient();
@@ -100,7 +100,7 @@ template <class Body>
 decltype(auto) AdjustmentProgram::withKernel(Body&& body) const {
   switch (formula_) {
     case Formula::tables:
-      return body(adjust::TableKernel{lutR_.data(), lutG_.data(), lutB_.data()});
+      return body(adjust::TableKernel{lutR_.data(), lutG_.data(), lutB_.data(), &opaqueBytes_});
     case Formula::hueSaturation:
       return body(hueSaturation_);
     case Formula::colorize:

@@ -7,10 +7,11 @@ namespace lumatel {
 
 // A value in byte units, with the 0.5 of rounding already added, truncated and clamped to
 // 0...255. A value that is not a number gives 0, so no NaN ever reaches the integer conversion.
+// Two selects, which compile to maxss and minss: no branch on the value in the pixel loops.
 inline std::uint8_t truncatedByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return static_cast<std::uint8_t>(static_cast<int>(v));
+  const float low = v > 0.0f ? v : 0.0f;
+  const float clamped = low < 255.0f ? low : 255.0f;
+  return static_cast<std::uint8_t>(static_cast<int>(clamped));
 }
 
 // v = x × 255 + 0.5, truncated and clamped to 0...255.

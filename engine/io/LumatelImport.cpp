@@ -10,17 +10,36 @@
 
 namespace lumatel::LumatelImport {
 
+namespace {
+
+// The readers in their order; `psd` reads a PSD file, which needs bytes of its own.
+template <class ReadPSD>
+std::shared_ptr<LumatelDocument> read(std::span<const std::uint8_t> data, PlaneBudget& budget,
+                                      ReadPSD&& psd) {
+  if (LumatelFile::isLumatelFile(data)) return LumatelFile::decode(data, budget);
+  if (PSDFile::hasSignature(data)) return psd();
+  if (OmbrelFile::info(data)) return converted(*OmbrelFile::decode(data, budget));
+  const ImportedPicture picture = ImageImport::decodeOrThrow(data);
+  return std::make_shared<LumatelDocument>(picture.buffer, picture.dpi, "Background");
+}
+
+}  // namespace
+
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data) {
   PlaneBudget budget;
   return document(std::move(data), budget);
 }
 
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data, PlaneBudget& budget) {
-  if (LumatelFile::isLumatelFile(data)) return LumatelFile::decode(data, budget);
-  if (PSDFile::hasSignature(data)) return LumatelPSD::read(std::move(data), budget);
-  if (OmbrelFile::info(data)) return converted(*OmbrelFile::decode(data, budget));
-  const ImportedPicture picture = ImageImport::decodeOrThrow(data);
-  return std::make_shared<LumatelDocument>(picture.buffer, picture.dpi, "Background");
+  const std::span<const std::uint8_t> bytes = data;
+  return read(bytes, budget, [&] { return LumatelPSD::read(std::move(data), budget); });
+}
+
+std::shared_ptr<LumatelDocument> document(std::span<const std::uint8_t> data) {
+  PlaneBudget budget;
+  return read(data, budget, [&] {
+    return LumatelPSD::read(std::vector<std::uint8_t>(data.begin(), data.end()), budget);
+  });
 }
 
 std::shared_ptr<LumatelDocument> converted(const OmbrelDocument& document) {

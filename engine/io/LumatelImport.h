@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/document/LumatelDocument.h"
@@ -21,6 +22,9 @@ namespace lumatel::LumatelImport {
 // no reader takes the bytes. No partial document is ever returned.
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data);
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data, PlaneBudget& budget);
+// The same over bytes the caller keeps (a mapped file): only a PSD file, whose reader keeps
+// its bytes, is copied.
+std::shared_ptr<LumatelDocument> document(std::span<const std::uint8_t> data);
 
 // The sibling document as a layered one: each layer a pixel layer with its id, name, opacity,
 // blend mode, visibility, lock and clipping and its tiles (shared, not copied), fill opacity 1,

@@ -107,6 +107,24 @@ struct BrushStroke::StampShape {
     }
   }
 
+  // The first pixel from i on whose mask lies below its target, float(coverage x ceiling), or
+  // count: blocks of four that all lie at or above theirs are passed over together.
+  int firstBelowTarget(const double* coverage, const float* mask, int i, int count) const {
+#if defined(__SSE2__)
+    const __m128d scale = _mm_set1_pd(ceiling);
+    for (; i + 4 <= count; i += 4) {
+      const __m128 low = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(coverage + i), scale));
+      const __m128 high = _mm_cvtpd_ps(_mm_mul_pd(_mm_loadu_pd(coverage + i + 2), scale));
+      const __m128 target = _mm_movelh_ps(low, high);
+      if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(mask + i), target)) != 0) break;
+    }
+#endif
+    for (; i < count; ++i) {
+      if (mask[i] < static_cast<float>(coverage[i] * ceiling)) return i;
+    }
+    return count;
+  }
+
   // The columns [x0, x1) of canvas row y that may lie within the reject distance; a pixel or
   // more wider than the exact set, which the per-pixel test then decides.
   bool columns(std::int64_t y, std::int64_t& x0, std::int64_t& x1) const {
@@ -219,9 +237,21 @@ void BrushStroke::stampTile(const StampShape& s, int index, const IRect& part) {
              : s.rowCoverage<false, false>(dy, x0, count, coverage);
     }
 
+    // Without grain or a selection a pixel is written only where its mask lies below
+    // coverage x ceiling (uncovered pixels have a target of 0 or less, or NaN, and the mask is
+    // never below 0). Most pixels of a dab have reached that already from the dabs before it,
+    // so from a pixel that is passed over the run of those after it is passed over in lanes.
+    const bool plain = grainRow == nullptr && selection == nullptr;
+    const float* maskAt = maskRow + (x0 - origin.x);
+    const auto passOver = [&](int& i) {
+      if (plain) i = s.firstBelowTarget(coverage, maskAt, i + 1, count) - 1;
+    };
     for (int i = 0; i < count; ++i) {
       double a = coverage[i];
-      if (!(a > 0)) continue;
+      if (!(a > 0)) {
+        passOver(i);
+        continue;
+      }
       const std::int64_t x = x0 + i;
       if (grainRow) {
         const float g = grainRow[static_cast<int>(static_cast<double>(x) / s.textureScale) &
@@ -236,7 +266,10 @@ void BrushStroke::stampTile(const StampShape& s, int index, const IRect& part) {
       const float target = static_cast<float>(a * s.ceiling);
       const int tx = static_cast<int>(x - origin.x);
       const float m = maskRow[tx];
-      if (m >= target) continue;
+      if (m >= target) {
+        passOver(i);
+        continue;
+      }
       const float covered = m + (target - m) * s.flow;
       maskRow[tx] = covered;
 

@@ -2,6 +2,8 @@
 // glow and edge filters, and the one the selection and retouch code chain.
 #pragma once
 
+#include <array>
+
 #include "platform/imagefx/FxImage.h"
 
 namespace lumatel {
@@ -18,5 +20,15 @@ FxImage gaussianBlur(const FxImage& image, double sigma);
 // the blur of a transparent surrounding stays exactly 0. Callers that blur only a region use it
 // to know how far to look.
 int gaussianBlurReach(double sigma);
+
+// Up to this deviation the blur is OpenCV's exact kernel; beyond it a cascade of box means,
+// whose cost does not depend on sigma, stands in for it.
+inline constexpr double kDirectGaussianSigmaLimit = 12;
+// The box means of the cascade: enough that it stays within 2 levels of the exact Gaussian on
+// photographs.
+inline constexpr int kCascadeBoxes = 6;
+
+// The radii of the box means the cascade runs for sigma (beyond kDirectGaussianSigmaLimit).
+std::array<int, kCascadeBoxes> gaussianCascadeRadii(double sigma);
 
 }  // namespace lumatel

@@ -51,8 +51,9 @@ QPainterPath turned(const QPainterPath& path, qreal side, qreal degrees);
 // box's side long.
 QPainterPath onDiagonal(const QPainterPath& local, qreal side, qreal reach);
 
-// The glyphs of the 27 editing tools and those of the window's chrome.
+// The glyphs of the 27 editing tools, those of the window's chrome and the selection modes.
 std::span<const GlyphEntry> toolGlyphs();
 std::span<const GlyphEntry> chromeGlyphs();
+std::span<const GlyphEntry> selectionModeGlyphs();
 
 }  // namespace lumatel::Symbols

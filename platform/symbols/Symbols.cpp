@@ -13,7 +13,7 @@ QPainterPath placeholder(qreal s) {
 }
 
 const GlyphEntry* find(std::string_view name) {
-  for (const auto glyphs : {chromeGlyphs(), toolGlyphs()}) {
+  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs()}) {
     for (const GlyphEntry& entry : glyphs) {
       if (entry.name == name) return &entry;
     }

@@ -424,6 +424,21 @@ TEST(CanvasPressTest, TheWandSamplesThePictureAndHandsItsMaskToTheModel) {
   }
 }
 
+// With the model's own calls the wand's mask becomes the picture's selection as one step.
+TEST(CanvasPressTest, TheWandCommitsThroughTheModel) {
+  RGBABuffer pixels = solidBuffer(200, 150, kGrey);
+  for (int y = 20; y < 60; ++y) {
+    for (int x = 20; x < 60; ++x) setPixel(pixels, x, y, {255, 0, 0, 255});
+  }
+  PressFixture f(1, pictureSession(pixels));
+  f.model.setTool(Tool::magicWand);
+  f.model.setWandTolerance(10);
+  f.press({30, 30}, {});
+  ASSERT_TRUE(f.document().selection());
+  EXPECT_EQ(f.document().history().back().name, "Magic Wand");
+  EXPECT_EQ(f.document().selection()->bounds(), (IRect{20, 20, 40, 40}));
+}
+
 TEST(CanvasPressTest, WholeNumbersOfAPressSaturate) {
   EXPECT_EQ(PressRules::truncated<int>(12.9), 12);
   EXPECT_EQ(PressRules::truncated<int>(-12.9), -12);

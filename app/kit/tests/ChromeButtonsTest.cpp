@@ -137,6 +137,12 @@ TEST_F(ChromeButtonsTest, ChromeButtonsInTheirSizesAndWhileHeld) {
     EXPECT_NEAR(faceWidth(held), 0.98 * faceWidth(released), 2);
     button->setDown(false);
     EXPECT_NEAR(button->castShadows().front().spec.color.alphaF(), c.prominent ? 0.55 : 0.4, 0.01);
+    // Disabled: greyed to 0.45 of the colour over black, its shadow with it.
+    button->setEnabled(false);
+    const QRgb greyed = lumatel::testing::renderWidget(*backdrop, size).pixel(face);
+    EXPECT_NEAR(qGreen(greyed), qGreen(up) * 0.45, 4);
+    EXPECT_NEAR(button->castShadows().front().spec.color.alphaF(),
+                (c.prominent ? 0.55 : 0.4) * 0.45, 0.01);
   }
 }
 

@@ -2,6 +2,8 @@
 // announces, and a model with a canvas, panels and open pictures.
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -14,6 +16,17 @@
 #include "platform/foundation/UserDefaults.h"
 
 namespace lumatel {
+
+// Turns the event loop until the model's busy message has gone (for at most a minute), then a
+// few more times, so work handed to a background thread has come back and been committed.
+inline void turnTheEventLoop(const LumatelModel& model) {
+  QElapsedTimer timer;
+  timer.start();
+  while (model.busy() && timer.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
 
 // Points the process's settings store at a fresh file for the life of the object.
 class FreshSettings {

@@ -5,8 +5,6 @@
 // without a face otherwise.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -129,16 +127,6 @@ class FailingFaces : public FaceLandmarkService {
     throw VisionRequestError("Face detection needs its cascade file.");
   }
 };
-
-// Turns the event loop until the busy message has gone (bounded), then a few more times.
-void turnTheEventLoop(const LumatelModel& model) {
-  QElapsedTimer timer;
-  timer.start();
-  while (model.busy() && timer.elapsed() < 60000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 // A closed polygon around part of the picture, as a lasso draws it.
 SelectionPtr lasso(int width, int height) {

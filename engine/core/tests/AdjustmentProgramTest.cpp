@@ -4,7 +4,10 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/AdjustmentLoops.h"
 #include "engine/core/AdjustmentProgram.h"
 #include "engine/core/SeededRandom.h"
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -508,8 +511,9 @@ AdjustmentSpec busySpec(AdjustmentType type) {
   return spec;
 }
 
-// A small buffer of random premultiplied pixels, a quarter of them opaque and some
-// transparent, so every path of the buffer loop runs.
+// A small buffer of random premultiplied pixels, a quarter of them opaque, some transparent
+// and a few damaged (colour above alpha), with rows of greys and of channels tied two by two
+// where the formulas choose between cases; its width leaves a tail after every block of lanes.
 RGBABuffer randomPicture(int width, int height) {
   RGBABuffer buffer(width, height);
   SeededRandom random(7);
@@ -518,44 +522,119 @@ RGBABuffer randomPicture(int width, int height) {
     std::uint8_t a = static_cast<std::uint8_t>(bits >> 56);
     if ((bits & 3) == 0) a = 255;
     if ((bits & 15) == 1) a = 0;
+    const bool damaged = ((bits >> 40) & 31) == 0;
     std::uint8_t* p = buffer.data() + i;
     for (int k = 0; k < 3; ++k) {
-      p[k] = static_cast<std::uint8_t>(((bits >> (8 * k)) & 0xFF) * a / 255);
+      const std::uint64_t byte = (bits >> (8 * k)) & 0xFF;
+      p[k] = static_cast<std::uint8_t>(damaged ? byte : byte * a / 255);
     }
     p[3] = a;
+  }
+  for (int x = 0; x < width && height > 2; ++x) {
+    const auto v = static_cast<std::uint8_t>(x * 255 / (width - 1));
+    const auto w = static_cast<std::uint8_t>(255 - v);
+    std::uint8_t* grey = buffer.row(0) + 4 * x;
+    std::uint8_t* tied = buffer.row(1) + 4 * x;
+    grey[0] = grey[1] = grey[2] = v;
+    grey[3] = 255;
+    const int pair = x % 3;
+    for (int k = 0; k < 3; ++k) tied[k] = (k == pair) ? w : v;
+    tied[3] = 255;
   }
   return buffer;
 }
 
-// The buffer loop gives exactly apply8's bytes for every pixel and kind, whatever the thread
-// count, in place or into another buffer.
+// Settings that take every case of the formulas, the stored oddities (values that are not
+// numbers) among them.
+std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
+  std::vector<std::pair<std::string, AdjustmentSpec>> settings;
+  for (AdjustmentType type : allCases<AdjustmentType>()) {
+    settings.emplace_back(rawValue(type), busySpec(type));
+  }
+  const auto add = [&](const std::string& name, AdjustmentType type, const Change& change) {
+    AdjustmentSpec spec = busySpec(type);
+    change(spec);
+    settings.emplace_back(name, spec);
+  };
+  using T = AdjustmentType;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  add("colorize", T::hueSaturation, [](auto& s) { s.colorize = true; });
+  add("colorize, lighter", T::hueSaturation, [](auto& s) {
+    s.colorize = true;
+    s.lightness = 35;
+  });
+  add("colorize without saturation", T::hueSaturation, [](auto& s) {
+    s.colorize = true;
+    s.colorizeSaturation = 0;
+  });
+  add("hue wrapping, less saturation, lighter", T::hueSaturation, [](auto& s) {
+    s.hue = -200;
+    s.saturation = -60;
+    s.lightness = 40;
+  });
+  add("hue not a number", T::hueSaturation, [&](auto& s) { s.hue = nan; });
+  add("hue -0", T::hueSaturation, [](auto& s) { s.hue = -0.0; });
+  add("colour balance, luminosity free", T::colorBalance,
+      [](auto& s) { s.preserveLuminosity = false; });
+  add("colour balance not a number", T::colorBalance, [&](auto& s) { s.balance[1][0] = nan; });
+  add("vibrance lowered", T::vibrance, [](auto& s) {
+    s.vibrance = -50;
+    s.vibranceSaturation = -100;
+  });
+  add("vibrance not a number", T::vibrance, [&](auto& s) { s.vibrance = nan; });
+  add("black & white untinted", T::blackWhite, [](auto& s) { s.bwTint = false; });
+  add("black & white, grey tint", T::blackWhite, [](auto& s) { s.bwTintSaturation = 0; });
+  add("photo filter, luminosity free", T::photoFilter, [](auto& s) {
+    s.preserveLuminosity = false;
+    s.density = 1;
+  });
+  add("threshold 0", T::threshold, [](auto& s) { s.thresholdLevel = 0; });
+  add("threshold not a number", T::threshold, [&](auto& s) { s.thresholdLevel = nan; });
+  add("gradient map reversed", T::gradientMap, [](auto& s) { s.reverse = true; });
+  return settings;
+}
+
+// The buffer loops give exactly apply8's bytes for every pixel and setting: each instruction
+// set's loops row by row, and the program's own pass on one thread and on all, in place or
+// into another buffer.
 TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
   const RGBABuffer picture = randomPicture(97, 61);
-  for (AdjustmentType type : allCases<AdjustmentType>()) {
-    for (bool colorize : {false, true}) {
-      if (colorize && type != AdjustmentType::hueSaturation) continue;
-      AdjustmentSpec spec = busySpec(type);
-      spec.colorize = colorize;
-      const AdjustmentProgram program(spec);
-      RGBABuffer expected = picture.copy();
+  for (const auto& [name, spec] : programSettings()) {
+    const AdjustmentProgram program(spec);
+    RGBABuffer expected = picture.copy();
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        std::uint8_t* p = expected.row(y) + 4 * x;
+        const RGBA8 out = program.apply8({p[0], p[1], p[2], p[3]});
+        std::copy(out.begin(), out.end(), p);
+      }
+    }
+    for (const adjust::PixelLoops* loops : adjust::availablePixelLoops()) {
+      RGBABuffer rows(picture.width(), picture.height());
+      program.withKernel([&](const auto& kernel) {
+        for (int y = 0; y < picture.height(); ++y) {
+          loops->of(kernel)(kernel, picture.row(y), rows.row(y), picture.width());
+        }
+      });
       for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-          std::uint8_t* p = expected.row(y) + 4 * x;
-          const RGBA8 out = program.apply8({p[0], p[1], p[2], p[3]});
-          std::copy(out.begin(), out.end(), p);
+        for (int x = 0; x < picture.width() * 4; ++x) {
+          ASSERT_EQ(rows.row(y)[x], expected.row(y)[x])
+              << name << ", " << loops->name << ": pixel " << x / 4 << ", " << y << " channel "
+              << x % 4 << " of "
+              << bytes({picture.row(y)[x - x % 4], picture.row(y)[x - x % 4 + 1],
+                        picture.row(y)[x - x % 4 + 2], picture.row(y)[x - x % 4 + 3]});
         }
       }
-      RGBABuffer single(picture.width(), picture.height());
-      {
-        ConcurrencyLimit limit(1);
-        program.apply(picture, single);
-      }
-      RGBABuffer inPlace = picture.copy();
-      program.apply(inPlace);
-      const std::string name = std::string(rawValue(type)) + (colorize ? " colorize" : "");
-      EXPECT_EQ(single.fingerprint(), expected.fingerprint()) << name;
-      EXPECT_EQ(inPlace.fingerprint(), expected.fingerprint()) << name;
     }
+    RGBABuffer single(picture.width(), picture.height());
+    {
+      ConcurrencyLimit limit(1);
+      program.apply(picture, single);
+    }
+    RGBABuffer inPlace = picture.copy();
+    program.apply(inPlace);
+    EXPECT_EQ(single.fingerprint(), expected.fingerprint()) << name;
+    EXPECT_EQ(inPlace.fingerprint(), expected.fingerprint()) << name;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -353,6 +355,88 @@ TEST(BrushDabTest, SelectionScalesPaint) {
   for (int x = 0; x < 19; ++x) EXPECT_EQ(layer.pixel(x, 10), rgba(0, 0, 0, 0)) << x;
   EXPECT_EQ(layer.pixel(19, 10), rgba(0, 0, 0, 128));
   for (int x = 20; x < 40; ++x) EXPECT_EQ(layer.pixel(x, 10), rgba(0, 0, 0, 255)) << x;
+}
+
+// The stamp's exact bytes for each of its paths, pinned: hard and smooth edges, round and
+// elliptic dabs, partial flow and opacity, erasing, the alpha lock, paper grain and a selection,
+// over a background that is opaque, translucent and transparent in turn.
+TEST(BrushDabTest, StampBytesArePinned) {
+  constexpr int kSide = 300;
+  RGBABuffer background(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const int band = (x / 40 + y / 70) % 3;
+      const auto a = static_cast<std::uint8_t>(band == 0   ? 255
+                                               : band == 1 ? 90 + (x * 7 + y) % 120
+                                                           : 0);
+      std::uint8_t* p = background.row(y) + 4 * x;
+      p[0] = static_cast<std::uint8_t>((x * 3 + y) % 256 * a / 255);
+      p[1] = static_cast<std::uint8_t>((x + 5 * y) % 256 * a / 255);
+      p[2] = static_cast<std::uint8_t>((x * y) % 256 * a / 255);
+      p[3] = a;
+    }
+  }
+  std::vector<std::uint8_t> mask(kSide * kSide);
+  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<std::uint8_t>(i % kSide);
+  struct Case {
+    const char* name;
+    std::function<void(BrushSettings&)> tweak;
+    bool alphaLocked = false;
+    bool selected = false;
+    std::uint64_t painted, erased;  // the layer's fingerprints
+  };
+  const auto sized = [](double size, double hardness) {
+    return [=](BrushSettings& b) {
+      b.size = size;
+      b.hardness = hardness;
+      b.spacing = 0.1;
+    };
+  };
+  const Case cases[] = {
+      {"hard 60", sized(60, 1), false, false, 0xa8d86f67af891e74ull, 0xaf28b1f6dbcbbc80ull},
+      {"soft 60", sized(60, 0), false, false, 0x06155a66b1a74c98ull, 0xd862641b25dfc333ull},
+      {"half-hard 90", sized(90, 0.5), false, false, 0x10d55ed515dbab16ull, 0x9ae8c1ca1a21b314ull},
+      {"hard 3", sized(3, 1), false, false, 0x90c3b6fdf014e2cfull, 0xb80a23123852a0daull},
+      {"hard elliptic",
+       [&](BrushSettings& b) {
+         sized(70, 1)(b);
+         b.roundness = 0.4;
+         b.angle = 30;
+       },
+       false, false, 0x5e325313925e7d12ull, 0x81408d136d0741c3ull},
+      {"soft, flow and opacity",
+       [&](BrushSettings& b) {
+         sized(50, 0.2)(b);
+         b.flow = 0.3;
+         b.opacity = 0.7;
+       },
+       false, false, 0x923c0f2b51912410ull, 0x0d6c39ff724f3d1bull},
+      {"hard, alpha locked", sized(60, 1), true, false, 0x51f75ae7b2e79912ull,
+       0xaf28b1f6dbcbbc80ull},
+      {"hard, selection", sized(60, 1), false, true, 0x7faee25b103ae852ull, 0x1b718605251fb129ull},
+      {"hard, paper grain",
+       [&](BrushSettings& b) {
+         sized(60, 1)(b);
+         b.texture = 0.6;
+       },
+       false, false, 0x4bcea011e4f953daull, 0x644fc31c11607f5full},
+  };
+  for (const Case& c : cases) {
+    for (const BrushKind kind : {BrushKind::paint, BrushKind::erase}) {
+      OmbrelDocument document(kSide, kSide);
+      active(document)->load(background);
+      active(document)->alphaLocked = c.alphaLocked;
+      if (c.selected) document.setSelection(Selection::fromMask(mask, kSide, kSide));
+      std::vector<StrokePoint> points;
+      for (int i = 0; i <= 12; ++i) {
+        points.emplace_back(20 + 21.5 * i, 150 + 90 * std::sin(i * 0.7), 1);
+      }
+      paint(document, brush(kind, c.tweak), points, OmbrelColor(0.8, 0.25, 0.1, 1));
+      EXPECT_EQ(active(document)->tileSet().fingerprint(),
+                kind == BrushKind::paint ? c.painted : c.erased)
+          << c.name << ", " << rawValue(kind);
+    }
+  }
 }
 
 }  // namespace

@@ -70,14 +70,21 @@ TEST(GaussianBlurTest, MatchesATrueGaussianAcrossTheRange) {
     double sigma;
     int maxError;  // in bytes
   };
-  // Small deviations take OpenCV's kernel; large ones the three-box cascade.
-  const Case cases[] = {{0.7, 1}, {2, 1}, {5, 1}, {12, 1}, {12.5, 3}, {20, 3}, {45, 3}};
+  // Small deviations take OpenCV's kernel; large ones the box cascade, which must stay within
+  // 2 levels (3 boxes reach 3).
+  const Case cases[] = {{0.7, 1}, {2, 1}, {5, 1}, {12, 1}, {12.5, 2}, {20, 2}, {45, 2}, {100, 2}};
   const Pixels picture = busyPicture(120, 90);
   for (const Case& c : cases) {
     const Pixels ours = blurred(picture, c.sigma);
     const Pixels reference = referenceGaussian(picture, c.sigma);
     EXPECT_LE(maxDifference(ours, reference), c.maxError) << "sigma " << c.sigma;
     EXPECT_LE(meanDifference(ours, reference), 0.3) << "sigma " << c.sigma;
+  }
+  // Deviations whose box sums outgrow 64 bits, on a small picture.
+  const Pixels small = busyPicture(40, 30);
+  for (const double sigma : {450.0, 1000.0}) {
+    EXPECT_LE(maxDifference(blurred(small, sigma), referenceGaussian(small, sigma)), 2)
+        << "sigma " << sigma;
   }
 }
 

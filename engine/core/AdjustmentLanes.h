@@ -1,0 +1,334 @@
+// The per-pixel formulas of the compiled adjustments written once over a lane type: a single
+// float for apply() and apply8(), or a vector of floats holding one pixel per lane for the
+// buffer loops. Every branch of the scalar form is a choice between lanes here, both sides
+// computed and one kept, so each lane takes exactly the operations a single float takes and
+// the bytes agree to the bit.
+//
+// Internal to engine/core, with BlendLanes.h's conventions: internal linkage throughout, and a
+// source that wants the vector lanes defines LUMATEL_KERNEL_LANES and includes this header
+// after every other one it uses.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/AdjustmentTerms.h"
+#include "engine/core/BlendLanes.h"
+
+namespace lumatel::adjustlanes {
+namespace {
+
+using blendlanes::both;
+using blendlanes::invert;
+using blendlanes::maxOf;
+using blendlanes::minOf;
+using blendlanes::select;
+using blendlanes::splat;
+
+// ---- What the lane types add to BlendLanes ----------------------------------------------
+
+// The 32-bit integers and the doubles of the same lanes.
+template <class V>
+struct LaneTypes;
+template <>
+struct LaneTypes<float> {
+  using Int = int;
+  using Double = double;
+};
+
+[[maybe_unused]] inline int select(bool mask, int a, int b) { return mask ? a : b; }
+[[maybe_unused]] inline int toInt(float x) { return static_cast<int>(x); }
+[[maybe_unused]] inline float toFloat(int x) { return static_cast<float>(x); }
+[[maybe_unused]] inline float floorOf(float x) { return std::floor(x); }
+[[maybe_unused]] inline float lookUp(const float* table, int i) { return table[i]; }
+
+#ifdef LUMATEL_KERNEL_LANES
+using blendlanes::kLanes;
+using blendlanes::LaneF;
+using blendlanes::LaneI;
+typedef double LaneD __attribute__((vector_size(kLanes * 8)));
+
+template <>
+struct LaneTypes<LaneF> {
+  using Int = LaneI;
+  using Double = LaneD;
+};
+
+// Truncation toward zero; the callers keep every lane within the range of an int.
+[[maybe_unused]] inline LaneI toInt(LaneF x) { return __builtin_convertvector(x, LaneI); }
+[[maybe_unused]] inline LaneF toFloat(LaneI x) { return __builtin_convertvector(x, LaneF); }
+
+// std::floor in every lane, signed zeros, NaN and values too large to hold a fraction
+// included: those come back as they are.
+[[maybe_unused]] inline LaneF floorOf(LaneF x) {
+  const LaneF zero = splat<LaneF>(0.0f), one = splat<LaneF>(1.0f);
+  const LaneI small = select(x < 0.0f, -x, x) < 8388608.0f;  // below 2^23
+  const LaneF whole = toFloat(toInt(select(small, x, zero)));
+  const LaneF floored = whole - select(whole > x, one, zero);
+  return select(both(small, x != 0.0f), floored, x);
+}
+
+// One table entry per lane: a gather where the instruction set has one.
+[[maybe_unused]] inline LaneF lookUp(const float* table, LaneI i) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  // The masked form with a source of zeros: GCC takes the plain one's source for unset.
+  return reinterpret_cast<LaneF>(_mm512_mask_i32gather_ps(_mm512_setzero_ps(), 0xFFFF,
+                                                          reinterpret_cast<__m512i>(i), table, 4));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm256_i32gather_ps(table, reinterpret_cast<__m256i>(i), 4));
+#else
+  LaneF out;
+  for (int lane = 0; lane < kLanes; ++lane) out[lane] = table[i[lane]];
+  return out;
+#endif
+}
+#endif
+
+template <class V>
+using IntOf = typename LaneTypes<V>::Int;
+template <class V>
+using DoubleOf = typename LaneTypes<V>::Double;
+
+// ---- Shared steps --------------------------------------------------------------------------
+
+template <class V>
+struct Rgb {
+  V r, g, b;
+};
+
+// 0 below 0 and for NaN, 1 above 1.
+template <class V>
+[[gnu::always_inline]] inline V clamp01(V v) {
+  const V low = select(v > 0.0f, v, splat<V>(0.0f));
+  return select(low < 1.0f, low, splat<V>(1.0f));
+}
+
+template <class V>
+[[gnu::always_inline]] inline V luminance(V r, V g, V b) {
+  return 0.3f * r + 0.59f * g + 0.11f * b;
+}
+
+// The hue-to-channel step of hslToRgb: the hue (in turns) is wrapped once into 0...1.
+template <class V>
+[[gnu::always_inline]] inline V hueToChannel(V p, V q, V t) {
+  t = select(t < 0.0f, t + 1.0f, t);
+  t = select(t > 1.0f, t - 1.0f, t);
+  constexpr float kSixth = 1.0f / 6.0f;
+  constexpr float kTwoThirds = 2.0f / 3.0f;
+  const V rising = p + (q - p) * 6.0f * t;
+  const V falling = p + (q - p) * (kTwoThirds - t) * 6.0f;
+  return select(t < kSixth, rising, select(t < 0.5f, q, select(t < kTwoThirds, falling, p)));
+}
+
+// Hue in turns, saturation and lightness to red, green and blue; no saturation gives grey.
+template <class V>
+[[gnu::always_inline]] inline Rgb<V> hslToRgb(V h, V s, V l) {
+  const V q = select(l < 0.5f, l * (1.0f + s), l + s - l * s);
+  const V p = 2.0f * l - q;
+  constexpr float kThird = 1.0f / 3.0f;
+  const auto grey = s <= 0.0f;
+  return {select(grey, l, hueToChannel(p, q, h + kThird)), select(grey, l, hueToChannel(p, q, h)),
+          select(grey, l, hueToChannel(p, q, h - kThird))};
+}
+
+// One interpolated read of a 1024-entry table; below 0 (or NaN) reads the first entry, above 1
+// the last.
+template <class V>
+[[gnu::always_inline]] inline V readTable(const float* table, V v) {
+  constexpr int kLast = adjust::kTableSize - 1;
+  const V x = select(v >= 0.0f, 1023.0f * select(v < 1.0f, v, splat<V>(1.0f)), splat<V>(0.0f));
+  const IntOf<V> i = toInt(x);
+  const auto last = i >= kLast;
+  const IntOf<V> at = select(last, IntOf<V>{} + (kLast - 1), i);
+  const V low = lookUp(table, at);
+  const V high = lookUp(table, at + 1);
+  return select(last, splat<V>(table[kLast]), low + (high - low) * (x - toFloat(i)));
+}
+
+// The gradient entry of a luminance: min(L, 1) x 255 rounded half up; 0 below 0 or for NaN.
+template <class V>
+[[gnu::always_inline]] inline IntOf<V> gradientIndex(V y) {
+  return toInt(
+      select(y >= 0.0f, select(y < 1.0f, y, splat<V>(1.0f)) * 255.0f + 0.5f, splat<V>(0.0f)));
+}
+
+// ---- One formula per kind ------------------------------------------------------------------
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::IdentityTerms&, V&, V&, V&) {}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::TableTerms& t, V& r, V& g, V& b) {
+  r = readTable(t.r, r);
+  g = readTable(t.g, g);
+  b = readTable(t.b, b);
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::HueSaturationTerms& t, V& r, V& g, V& b) {
+  const V zero = splat<V>(0.0f);
+  const V mx = maxOf(r, maxOf(g, b));
+  const V mn = minOf(r, minOf(g, b));
+  const V l = (mx + mn) / 2.0f;
+  const V d = mx - mn;
+  const auto chromatic = mx != mn;
+  // Each lane divides only by the divisor its case picks, as the scalar branches do.
+  V s = select(chromatic, d / select(l > 0.5f, 2.0f - mx - mn, mx + mn), zero);
+  const auto redLargest = mx == r, greenLargest = mx == g;
+  const V difference = select(redLargest, g - b, select(greenLargest, b - r, r - g));
+  const V sector = select(redLargest, select(g < b, splat<V>(6.0f), zero),
+                          select(greenLargest, splat<V>(2.0f), splat<V>(4.0f)));
+  const V h = select(chromatic, (difference / d + sector) / 6.0f, zero);
+  V shifted = t.hueTurns + h;
+  shifted = shifted - floorOf(shifted);
+  s = t.saturation >= 0 ? s * (1.0f + 2.0f * t.saturation) : s * (1.0f + t.saturation);
+  s = select(s > 1.0f, splat<V>(1.0f), s);
+  const Rgb<V> c = hslToRgb(shifted, s, l);
+  r = c.r;
+  g = c.g;
+  b = c.b;
+  if (t.lightness > 0) {
+    r = r + (1.0f - r) * t.lightness;
+    g = g + (1.0f - g) * t.lightness;
+    b = b + (1.0f - b) * t.lightness;
+  } else if (t.lightness < 0) {
+    r = r * (1.0f + t.lightness);
+    g = g * (1.0f + t.lightness);
+    b = b * (1.0f + t.lightness);
+  }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::ColorizeTerms& t, V& r, V& g, V& b) {
+  V l = (maxOf(r, maxOf(g, b)) + minOf(r, minOf(g, b))) / 2.0f;
+  if (t.lightness > 0) {
+    l = l + t.lightness * (1.0f - l);
+  } else if (t.lightness < 0) {
+    l = l * (1.0f + t.lightness);
+  }
+  if (t.saturation <= 0) {
+    r = g = b = l;
+    return;
+  }
+  const Rgb<V> c = hslToRgb(splat<V>(t.hueTurns), splat<V>(t.saturation), l);
+  r = c.r;
+  g = c.g;
+  b = c.b;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::ColorBalanceTerms& t, V& r, V& g, V& b) {
+  const V y = luminance(r, g, b);
+  const V ws = (1.0f - y) * (1.0f - y);
+  const V wh = y * y;
+  const V wm = maxOf(splat<V>(0.0f), 1.0f - ws - wh);
+  // The shifts are summed in doubles. The conversions are written out here: a function taking
+  // or returning double lanes wider than the instruction set's registers would change the ABI.
+  using D = DoubleOf<V>;
+  D ws2, wm2, wh2;
+  if constexpr (std::is_same_v<V, float>) {
+    ws2 = ws, wm2 = wm, wh2 = wh;
+  } else {
+    ws2 = __builtin_convertvector(ws, D);
+    wm2 = __builtin_convertvector(wm, D);
+    wh2 = __builtin_convertvector(wh, D);
+  }
+  V shift[3];
+  for (int k = 0; k < 3; ++k) {
+    const D sum =
+        (t.balance[0][k] * ws2 + t.balance[1][k] * wm2 + t.balance[2][k] * wh2) / 100.0 * 0.5;
+    if constexpr (std::is_same_v<V, float>) {
+      shift[k] = static_cast<float>(sum);
+    } else {
+      shift[k] = __builtin_convertvector(sum, V);
+    }
+  }
+  r = clamp01(r + shift[0]);
+  g = clamp01(g + shift[1]);
+  b = clamp01(b + shift[2]);
+  if (t.preserveLuminosity) {
+    const V delta = y - luminance(r, g, b);
+    r = clamp01(r + delta);
+    g = clamp01(g + delta);
+    b = clamp01(b + delta);
+  }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::VibranceTerms& t, V& r, V& g, V& b) {
+  const V y = luminance(r, g, b);
+  const V mx = maxOf(r, maxOf(g, b));
+  const V mn = minOf(r, minOf(g, b));
+  const V factor =
+      t.vibrance >= 0 ? 1.0f + (1.0f - (mx - mn)) * t.vibrance * 1.5f : splat<V>(1.0f + t.vibrance);
+  r = clamp01((r - y) * factor + y);
+  g = clamp01((g - y) * factor + y);
+  b = clamp01((b - y) * factor + y);
+  r = clamp01((r - y) * t.saturation + y);
+  g = clamp01((g - y) * t.saturation + y);
+  b = clamp01((b - y) * t.saturation + y);
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::BlackWhiteTerms& t, V& r, V& g, V& b) {
+  enum { reds, yellows, greens, cyans, blues, magentas };
+  const auto weight = [&](int k) { return splat<V>(t.weights[k]); };
+  // The largest channel picks the primary weight, red first, then green, then blue.
+  const auto redLargest = both(r >= g, r >= b);
+  const auto greenLargest = both(invert(redLargest), both(g >= r, g >= b));
+  const V primary =
+      select(redLargest, weight(reds), select(greenLargest, weight(greens), weight(blues)));
+  const V secondary = select(redLargest, select(g >= b, weight(yellows), weight(magentas)),
+                             select(greenLargest, select(r >= b, weight(yellows), weight(cyans)),
+                                    select(r >= g, weight(magentas), weight(cyans))));
+  const V mx = maxOf(r, maxOf(g, b));
+  const V mn = minOf(r, minOf(g, b));
+  const V mid = r + g + b - mx - mn;
+  const V grey = clamp01(mn + (mid - mn) * secondary + (mx - mid) * primary);
+  if (!t.tint || t.tintSaturation <= 0) {
+    r = g = b = grey;
+    return;
+  }
+  const Rgb<V> c = hslToRgb(splat<V>(t.tintHueTurns), splat<V>(t.tintSaturation), grey);
+  r = c.r;
+  g = c.g;
+  b = c.b;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::PhotoFilterTerms& t, V& r, V& g, V& b) {
+  const V y = luminance(r, g, b);
+  r = clamp01(r + (t.fr * r - r) * t.density * 1.6f);
+  g = clamp01(g + (t.fg * g - g) * t.density * 1.6f);
+  b = clamp01(b + (t.fb * b - b) * t.density * 1.6f);
+  if (t.preserveLuminosity) {
+    const V filtered = luminance(r, g, b);
+    const auto visible = filtered > 0.0001f;
+    const V ratio = y / filtered;
+    r = select(visible, clamp01(r * ratio), r);
+    g = select(visible, clamp01(g * ratio), g);
+    b = select(visible, clamp01(b * ratio), b);
+  }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::GradientMapTerms& t, V& r, V& g, V& b) {
+  const IntOf<V> i = gradientIndex(luminance(r, g, b));
+  const float* entries = &t.gradient[0].r;
+  static_assert(sizeof(RGBf) == 3 * sizeof(float));
+  r = lookUp(entries, 3 * i);
+  g = lookUp(entries, 3 * i + 1);
+  b = lookUp(entries, 3 * i + 2);
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::ThresholdTerms& t, V& r, V& g, V& b) {
+  const V v = select(t.level <= 255.0f * luminance(r, g, b), splat<V>(1.0f), splat<V>(0.0f));
+  r = v;
+  g = v;
+  b = v;
+}
+
+}  // namespace
+}  // namespace lumatel::adjustlanes

@@ -1,0 +1,142 @@
+// The body of one set of adjustment pixel loops, compiled once per instruction set: the
+// including source defines LUMATEL_KERNEL_LANES (lanes per vector), LUMATEL_ADJUSTMENT_LOOPS
+// (the name of the PixelLoops it defines) and LUMATEL_ADJUSTMENT_LOOPS_NAME, includes every
+// other header first, and then this one.
+#pragma once
+
+#include <bit>
+#include <cstring>
+
+#include "engine/core/AdjustmentLanes.h"
+#include "engine/core/AdjustmentLoops.h"
+
+namespace lumatel::adjust {
+namespace {
+
+using blendlanes::kLanes;
+using blendlanes::LaneF;
+using blendlanes::LaneI;
+using blendlanes::LaneU;
+
+static_assert(std::endian::native == std::endian::little,
+              "a pixel's red byte is read as the low byte of its 32-bit word");
+
+LaneU loadWords(const std::uint8_t* p) {
+  LaneU words;
+  std::memcpy(&words, p, sizeof words);
+  return words;
+}
+
+void storeWords(std::uint8_t* p, LaneU words) { std::memcpy(p, &words, sizeof words); }
+
+LaneU choose(LaneI mask, LaneU a, LaneU b) {
+  const LaneU bits = reinterpret_cast<LaneU>(mask);
+  return (a & bits) | (b & ~bits);
+}
+
+// A byte's 0...1 value, as the single-pixel path divides it.
+LaneF unit(LaneU bytes) { return adjustlanes::toFloat(reinterpret_cast<LaneI>(bytes)) / 255.0f; }
+
+// A channel back to a byte inside its alpha: clamp01(c) x alpha x 255 + 0.5, truncated. With
+// alpha at most 1 the value lies in 0.5 ... 255.5, so the truncation is the byte itself.
+LaneU toByte(LaneF c, LaneF alpha) {
+  return reinterpret_cast<LaneU>(
+      adjustlanes::toInt(adjustlanes::clamp01(c) * alpha * 255.0f + 0.5f));
+}
+
+// kLanes premultiplied pixels through a kind's formula: unpremultiplied (not clamped, so a
+// colour byte above its alpha reads above 1), adjusted and premultiplied again; alpha stays and
+// transparent pixels keep their bytes. Dividing by an alpha of 1 changes nothing, so a block of
+// opaque pixels skips the division.
+template <class Terms>
+[[gnu::always_inline]] inline LaneU adjustedWords(const Terms& terms, LaneU words) {
+  const LaneU alphaBytes = words >> 24;
+  const LaneF alpha = unit(alphaBytes);
+  LaneF r = unit(words & 0xFFu), g = unit((words >> 8) & 0xFFu), b = unit((words >> 16) & 0xFFu);
+  if (blendlanes::anyLane(alphaBytes != 255u)) {
+    r = r / alpha;
+    g = g / alpha;
+    b = b / alpha;
+  }
+  adjustlanes::apply(terms, r, g, b);
+  const LaneU adjusted =
+      toByte(r, alpha) | (toByte(g, alpha) << 8) | (toByte(b, alpha) << 16) | (words & 0xFF000000u);
+  return choose(alphaBytes == 0u, words, adjusted);
+}
+
+// The pixels after the last whole block of lanes, taken through a block padded with
+// transparent pixels.
+template <class Block>
+void tail(const std::uint8_t* in, std::uint8_t* out, int count, const Block& block) {
+  if (count == 0) return;
+  std::uint8_t pixels[kLanes * 4] = {};
+  std::memcpy(pixels, in, static_cast<std::size_t>(count) * 4);
+  storeWords(pixels, block(loadWords(pixels)));
+  std::memcpy(out, pixels, static_cast<std::size_t>(count) * 4);
+}
+
+template <class Block>
+void blocks(const std::uint8_t* in, std::uint8_t* out, int count, const Block& block) {
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    const std::size_t at = static_cast<std::size_t>(i) * 4;
+    storeWords(out + at, block(loadWords(in + at)));
+  }
+  const std::size_t at = static_cast<std::size_t>(i) * 4;
+  tail(in + at, out + at, count - i, block);
+}
+
+// A block of transparent pixels is copied without running the formula.
+template <class Terms>
+void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+  blocks(in, out, count, [&](LaneU words) {
+    if (!blendlanes::anyLane((words >> 24) != 0u)) return words;
+    return adjustedWords(terms, words);
+  });
+}
+
+// The table kinds map opaque bytes to bytes: a block of opaque pixels reads one byte table per
+// channel, whose entries are apply8's results for alpha 255.
+void tablesLoop(const TableTerms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+  const OpaqueBytes& bytes = *terms.opaque;
+  const auto block = [&](LaneU words) {
+    if (!blendlanes::anyLane((words >> 24) != 0u)) return words;
+    return adjustedWords(terms, words);
+  };
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    const std::uint8_t* p = in + static_cast<std::size_t>(i) * 4;
+    std::uint8_t* q = out + static_cast<std::size_t>(i) * 4;
+    const LaneU words = loadWords(p);
+    if (blendlanes::anyLane((words >> 24) != 255u)) {
+      storeWords(q, block(words));
+      continue;
+    }
+    for (int k = 0; k < kLanes * 4; k += 4) {
+      const std::uint8_t r = bytes[0][p[k]], g = bytes[1][p[k + 1]], b = bytes[2][p[k + 2]];
+      q[k] = r;
+      q[k + 1] = g;
+      q[k + 2] = b;
+      q[k + 3] = 255;
+    }
+  }
+  const std::size_t at = static_cast<std::size_t>(i) * 4;
+  tail(in + at, out + at, count - i, block);
+}
+
+}  // namespace
+
+extern const PixelLoops LUMATEL_ADJUSTMENT_LOOPS;
+const PixelLoops LUMATEL_ADJUSTMENT_LOOPS{LUMATEL_ADJUSTMENT_LOOPS_NAME,
+                                          &formulaLoop<IdentityTerms>,
+                                          &tablesLoop,
+                                          &formulaLoop<HueSaturationTerms>,
+                                          &formulaLoop<ColorizeTerms>,
+                                          &formulaLoop<ColorBalanceTerms>,
+                                          &formulaLoop<VibranceTerms>,
+                                          &formulaLoop<BlackWhiteTerms>,
+                                          &formulaLoop<PhotoFilterTerms>,
+                                          &formulaLoop<GradientMapTerms>,
+                                          &formulaLoop<ThresholdTerms>};
+
+}  // namespace lumatel::adjust
