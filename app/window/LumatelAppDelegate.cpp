@@ -1,11 +1,9 @@
 #include "app/window/LumatelAppDelegate.h"
 
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 
 #include "app/model/LumatelModel.h"
-#include "app/window/FileCommands.h"
 
 namespace lumatel::LumatelAppDelegate {
 namespace {
@@ -28,17 +26,7 @@ void launchFinished() {
 bool shouldQuit() {
   LumatelModel* model = LumatelModel::shared();
   if (model == nullptr) return true;
-  // Until the model answers this itself (its shouldQuit()), each changed picture is closed
-  // here through the same question, in tab order.
-  const LumatelModel::Sessions open = model->sessions();
-  for (const DocSessionPtr& session : open) {
-    if (!session->isDirty()) continue;
-    model->setCurrentID(session->id());
-    FileCommands::close(*model, session->id());
-    const LumatelModel::Sessions& left = model->sessions();
-    if (std::find(left.begin(), left.end(), session) != left.end()) return false;
-  }
-  return true;
+  return model->shouldQuit();
 }
 
 std::vector<std::filesystem::path> launchFiles(const QStringList& arguments,

@@ -1,7 +1,6 @@
 // The items of the command table, menu by menu.
 
 #include "app/model/LumatelModel.h"
-#include "app/window/FileCommands.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/TextForwarding.h"
 #include "engine/core/AdjustmentType.h"
@@ -36,12 +35,6 @@ class TableBuilder {
 
 QKeySequence keys(QKeyCombination combination) { return QKeySequence(combination); }
 
-// An item whose model operation is still being written stands in the menu with its title,
-// shortcut and enabled rule, and does nothing when chosen until the operation lands.
-Action awaitingModel(const char* /*operation*/) {
-  return [] {};
-}
-
 // The Edit items a focused text widget takes first.
 Action textFirst(TextAction text, Action model) {
   return [text, model = std::move(model)] {
@@ -67,15 +60,14 @@ void fileMenu(TableBuilder& table, LumatelModel& model, Action quit) {
              [&model] { model.importAsLayerPanel(); });
   table.item("Recover Autosaved Work\u2026", openSheet(model, Sheet::of(Sheet::Kind::recovery)));
   table.divider();
-  table.item("Close Picture", keys(Qt::CTRL | Qt::Key_W), [&model] {
-    if (const std::optional<Uuid> id = model.currentID()) FileCommands::close(model, *id);
-  });
-  table.item("Save", keys(Qt::CTRL | Qt::Key_S), awaitingModel("save(false)"));
-  table.item("Save As\u2026", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S), awaitingModel("save(true)"));
+  table.item("Close Picture", keys(Qt::CTRL | Qt::Key_W), [&model] { model.close(); });
+  table.item("Save", keys(Qt::CTRL | Qt::Key_S), [&model] { model.save(false); });
+  table.item("Save As\u2026", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+             [&model] { model.save(true); });
   table.divider();
   table.item("Export (JPEG, PNG, TIFF, HEIC)\u2026", keys(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
              openSheet(model, Sheet::of(Sheet::Kind::exportPicture)));
-  table.item("Export Layered PSD\u2026", awaitingModel("exportPSD"));
+  table.item("Export Layered PSD\u2026", [&model] { model.exportPSD(); });
   table.divider();
   table.item("Quit", keys(Qt::CTRL | Qt::Key_Q), std::move(quit));
 }

@@ -23,6 +23,7 @@ struct Effect {
     sheet,          // the model's sheet has the id
     canvas,         // the canvas's last call
     openPanel,      // the open panel is asked
+    savePanel,      // the save panel is asked for the type with the extension
     closeQuestion,  // the question before closing is asked
     quit,           // the quit the window was given runs
     redo,           // the history's cursor moved back: Redo names the step
@@ -54,10 +55,10 @@ std::vector<Row> expectedRows() {
       {"File", "Place Picture as Layer\u2026", "Ctrl+Shift+P", {K::openPanel, ""}},
       {"File", "Recover Autosaved Work\u2026", "", {K::sheet, "recovery"}},
       {"File", "Close Picture", "Ctrl+W", {K::closeQuestion, ""}},
-      {"File", "Save", "Ctrl+S", {K::nothing, ""}},
-      {"File", "Save As\u2026", "Ctrl+Shift+S", {K::nothing, ""}},
+      {"File", "Save", "Ctrl+S", {K::savePanel, "lumatel"}},
+      {"File", "Save As\u2026", "Ctrl+Shift+S", {K::savePanel, "lumatel"}},
       {"File", "Export (JPEG, PNG, TIFF, HEIC)\u2026", "Ctrl+Shift+E", {K::sheet, "export"}},
-      {"File", "Export Layered PSD\u2026", "", {K::nothing, ""}},
+      {"File", "Export Layered PSD\u2026", "", {K::savePanel, "psd"}},
       {"File", "Quit", "Ctrl+Q", {K::quit, ""}},
       {"Edit", "Undo Duplicate Layer", "Ctrl+Z", {K::redo, "Duplicate Layer"}},
       {"Edit", "Redo", "Ctrl+Shift+Z", {K::nothing, ""}},
@@ -272,6 +273,12 @@ TEST_F(CommandTableTest, EveryItemHasItsTitleShortcutEnabledRuleAndEffect) {
       case K::openPanel:
         ASSERT_EQ(table.base.panels->openRequests.size(), 1u);
         EXPECT_TRUE(table.base.panels->openRequests[0].multipleFiles);
+        break;
+      case K::savePanel:
+        ASSERT_EQ(table.base.panels->saveRequests.size(), 1u);
+        ASSERT_FALSE(table.base.panels->saveRequests[0].type.extensions.empty());
+        EXPECT_EQ(table.base.panels->saveRequests[0].type.extensions[0], row.effect.text);
+        EXPECT_FALSE(newStep);
         break;
       case K::closeQuestion:
         ASSERT_EQ(table.base.panels->closeQuestions.size(), 1u);
