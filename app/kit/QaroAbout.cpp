@@ -48,7 +48,7 @@ QString version() {
 }
 
 QString creditLine() {
-  return QStringLiteral("by %1 (%2)").arg(QaroMaker::name(), QaroMaker::initialism().toUpper());
+  return QStringLiteral("by %1 (%2)").arg(QaroMaker::name(), QaroMaker::initialism());
 }
 
 QString copyrightLine() {

@@ -8,7 +8,8 @@
 namespace lumatel::QaroMaker {
 
 QString name();
-// In capitals, as the maker writes it; lower-cased where the help searches it.
+// As running text writes it; the capsule badge shows it in capitals and the help searches it
+// lower-cased.
 QString initialism();
 QString domain();
 QUrl webAddress();

@@ -8,7 +8,7 @@
 namespace lumatel {
 
 QaroPill::QaroPill(QWidget* parent)
-    : PaintedText(QaroMaker::initialism(), QaroMaker::initialism(),
+    : PaintedText(QaroMaker::initialism().toUpper(), QaroMaker::initialism().toUpper(),
                   tracked(qaFont(10, FontWeight::black), 1), QMarginsF(8, 2.5, 8, 2.5), parent),
       scale_(Kit::scale()) {}
 

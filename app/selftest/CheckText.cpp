@@ -18,6 +18,15 @@ std::string boundsText(const std::optional<IRect>& rect) {
   return rect ? rect->description() : std::string("nil");
 }
 
+std::string quotedList(const std::vector<std::string>& names) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += "\"" + names[i] + "\"";
+  }
+  return text + "]";
+}
+
 std::string number(const char* format, double value) {
   return printfNumber(format, value).toStdString();
 }

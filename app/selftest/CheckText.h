@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/IRect.h"
 #include "engine/core/RGBA8.h"
@@ -14,6 +15,8 @@ namespace lumatel::LumatelSelfTest {
 std::string pixelText(const RGBA8& pixel);
 // The rectangle's description, such as "(40,40 20x20)"; "nil" for none.
 std::string boundsText(const std::optional<IRect>& rect);
+// The names in straight double quotes, separated by ", ", in brackets: ["Top", "Background"].
+std::string quotedList(const std::vector<std::string>& names);
 // One double through a printf format with a single conversion, such as "%.2f".
 std::string number(const char* format, double value);
 

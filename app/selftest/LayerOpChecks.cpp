@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/selftest/CheckText.h"
 #include "app/selftest/SelfTestFixtures.h"
 #include "app/selftest/SelfTestGroups.h"
 #include "engine/document/LumatelDocument.h"
@@ -22,16 +23,6 @@ std::vector<std::string> topNames(const LumatelDocument& doc) {
   std::vector<std::string> names;
   for (const LumatelLayer& layer : doc.layers()) names.push_back(layer.name);
   return names;
-}
-
-// ["Top", "Background"]: each name in straight quotes, bottom first.
-std::string listText(const std::vector<std::string>& names) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "\"" + names[i] + "\"";
-  }
-  return text + "]";
 }
 
 std::optional<Uuid> topLevelID(const LumatelDocument& doc, std::size_t index) {
@@ -89,7 +80,7 @@ void layerOps(STest& t) {
   if (second) doc->move(*second, -1);
   const std::vector<std::string> after = topNames(*doc);
   t.check(second && std::equal(after.begin(), after.end(), before.rbegin(), before.rend()),
-          "Move layer down reorders (" + listText(after) + ")");
+          "Move layer down reorders (" + quotedList(after) + ")");
 
   if (const std::optional<Uuid> bottom = topLevelID(*doc, 0)) doc->move(*bottom, 1);
   doc->flattenImage();

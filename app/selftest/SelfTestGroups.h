@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -31,6 +32,14 @@ void transforms(STest& t);
 void textShapes(STest& t);
 void layerOps(STest& t);
 void undoRedo(STest& t);
+void nativeFile(STest& t);
+void psd(STest& t);
+void exports(STest& t);
+// The vision group on the photos of the run's photo folder, or of another one.
+void vision(STest& t);
+void vision(STest& t, const std::filesystem::path& folder);
+void recovery(STest& t);
+void themesZoomHelp(STest& t);
 void performance(STest& t);
 
 }  // namespace lumatel::LumatelSelfTest

@@ -50,9 +50,9 @@ TEST(AboutTextTest, VersionCreditAndCopyright) {
   for (const Case& c : cases) {
     EXPECT_EQ(QaroAbout::versionText(c.shortVersion, c.build), c.text);
   }
-  EXPECT_EQ(QaroAbout::creditLine(), "by Qaro (QARO)");
+  EXPECT_EQ(QaroAbout::creditLine(), "by Talvenor (Qaro)");
   EXPECT_EQ(QaroAbout::copyrightLine(),
-            QStringLiteral("© %1 Qaro").arg(QDate::currentDate().year()));
+            QStringLiteral("© %1 Talvenor").arg(QDate::currentDate().year()));
 }
 
 TEST_F(AboutWindowTest, OneWindowReusedCentredOnceAndHiddenOnClose) {
@@ -77,7 +77,7 @@ TEST_F(AboutWindowTest, OneWindowReusedCentredOnceAndHiddenOnClose) {
   ASSERT_EQ(texts.size(), 4);
   EXPECT_EQ(texts[0], "Lumatel");
   EXPECT_TRUE(texts[1].startsWith("Version ")) << texts[1].toStdString();
-  EXPECT_EQ(texts[2], "by Qaro (QARO)");
+  EXPECT_EQ(texts[2], "by Talvenor (Qaro)");
 
   window->move(window->pos() + QPoint(37, 21));
   const QPoint moved = window->pos();
@@ -98,7 +98,7 @@ TEST_F(AboutWindowTest, OneWindowReusedCentredOnceAndHiddenOnClose) {
   EXPECT_EQ(again[0], "Darkroom");
   EXPECT_EQ(again[2], "Built for testing");
   EXPECT_EQ(again[3], "Second line");
-  EXPECT_EQ(again[4], "by Qaro (QARO)") << "the extra lines come before the divider";
+  EXPECT_EQ(again[4], "by Talvenor (Qaro)") << "the extra lines come before the divider";
 }
 
 TEST_F(AboutWindowTest, AThemeChangeRecoloursTheOpenWindow) {
@@ -120,7 +120,7 @@ TEST_F(AboutWindowTest, TheApplicationMenuItems) {
   QaroAppMenuCommands::addTo(&help);
   ASSERT_EQ(help.actions().size(), 2);
   EXPECT_EQ(help.actions()[0]->text(), "About Ink && Paper");
-  EXPECT_EQ(help.actions()[1]->text(), "Qaro Website");
+  EXPECT_EQ(help.actions()[1]->text(), "Talvenor Website");
   EXPECT_TRUE(help.actions()[0]->shortcut().isEmpty());
   help.actions()[1]->trigger();
   ASSERT_EQ(catcher.opened.size(), 1);

@@ -89,11 +89,11 @@ TEST_F(HelpTopicsTest, TheKitsOwnTopics) {
   EXPECT_TRUE(look.body.contains("85 % to 200 %"));
 
   const QaroHelpTopic about = QaroHelp::aboutTopic();
-  EXPECT_EQ(about.title, "About Qaro");
+  EXPECT_EQ(about.title, "About Talvenor");
   EXPECT_EQ(about.keywords,
-            (QStringList{"qaro", "support", "contact", "website", "qaro", "credits"}));
+            (QStringList{"qaro", "support", "contact", "website", "talvenor", "credits"}));
   EXPECT_EQ(about.body,
-            "Darkroom is made by Qaro (QARO).\n\nWebsite, updates and support: "
+            "Darkroom is made by Talvenor (Qaro).\n\nWebsite, updates and support: "
             "https://qaro.example/support");
   QaroKitHost::setAppName("Other");
   EXPECT_TRUE(QaroHelp::aboutTopic().body.startsWith("Other is made by ")) << "built on each read";

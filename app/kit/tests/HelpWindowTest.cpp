@@ -108,9 +108,9 @@ TEST_F(HelpWindowTest, TheHelpMenu) {
   EXPECT_EQ(items[2]->text(), "Getting started");
   EXPECT_EQ(items[3]->text(), "Retouching && repair");
   EXPECT_EQ(items[4]->text(), "Themes and interface zoom");
-  EXPECT_EQ(items[5]->text(), "About Qaro");
+  EXPECT_EQ(items[5]->text(), "About Talvenor");
   EXPECT_TRUE(items[6]->isSeparator());
-  EXPECT_EQ(items[7]->text(), "Qaro Website");
+  EXPECT_EQ(items[7]->text(), "Talvenor Website");
   items[0]->trigger();
   items[3]->trigger();
   items[7]->trigger();

@@ -131,7 +131,7 @@ TEST_F(KitWidgetsTest, TheClearButtonComesAndGoesWithTheText) {
 TEST_F(KitWidgetsTest, TheCreditOpensTheMakersSiteInTheBrowser) {
   kittest::UrlCatcher catcher;
   QaLicCredit credit;
-  EXPECT_EQ(credit.text(), "by Qaro (QARO) · qaro.example");
+  EXPECT_EQ(credit.text(), "by Talvenor (Qaro) · qaro.example");
   EXPECT_EQ(credit.accessibleName(), credit.text());
   credit.click();
   ASSERT_EQ(catcher.opened.size(), 1);

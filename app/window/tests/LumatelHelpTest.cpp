@@ -266,8 +266,8 @@ TEST_F(LumatelHelpTest, TheHelpMenuListsNineteenTopics) {
   EXPECT_EQ(items[0]->text(), "Lumatel Help");
   EXPECT_EQ(items[2]->text(), "Getting started");
   EXPECT_EQ(items[19]->text(), "Themes and interface zoom");
-  EXPECT_EQ(items[20]->text(), "About Qaro");
-  EXPECT_EQ(items[22]->text(), "Qaro Website");
+  EXPECT_EQ(items[20]->text(), "About Talvenor");
+  EXPECT_EQ(items[22]->text(), "Talvenor Website");
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheKitsViewThemeAndHelpMenus) {
   for (QAction* item : help->actions()) items << (item->isSeparator() ? "-" : item->text());
   ASSERT_GE(items.size(), 5);
   EXPECT_EQ(items.first(), "Lumatel Help");
-  EXPECT_EQ(items.count("Qaro Website"), 1) << "the maker's site once";
-  EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"-", "About Lumatel", "Qaro Website"}));
+  EXPECT_EQ(items.count("Talvenor Website"), 1) << "the maker's site once";
+  EXPECT_EQ(items.mid(items.size() - 3), (QStringList{"-", "About Lumatel", "Talvenor Website"}));
   // The help, a divider, the 17 topics and the kit's two, a divider, About and the site.
   EXPECT_EQ(items.size(), 1 + 1 + 19 + 1 + 2);
 }
