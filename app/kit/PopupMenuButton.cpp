@@ -1,6 +1,8 @@
 #include "app/kit/PopupMenuButton.h"
 
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
@@ -25,8 +27,25 @@ QString PopupMenuButton::plainText(const QString& text) {
 void PopupMenuButton::setTitle(const QString& title) {
   if (title == title_ && !text().isEmpty()) return;
   title_ = title;
-  setText(plainText(title));
   setAccessibleName(title);
+  showTitle();
+}
+
+void PopupMenuButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  showTitle();
+}
+
+void PopupMenuButton::showTitle() {
+  QString shown = title_;
+  if (maximumWidth() < QWIDGETSIZE_MAX) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() -
+                     style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    shown = fontMetrics().elidedText(title_, Qt::ElideRight, std::max(0, room));
+  }
+  setText(plainText(shown));
 }
 
 void PopupMenuButton::buildMenu() {

@@ -1,7 +1,8 @@
 // A pull-down menu button: a title and the platform's menu under it. The menu's items are
 // made the first time it opens, by the builder given, and kept from then on, so a view that
 // makes such a button at every change of its model pays nothing for a long menu it never
-// opens. The title is shown as plain text: an ampersand is no mnemonic.
+// opens. The title is shown as plain text (an ampersand is no mnemonic), cut with an ellipsis
+// when the button is narrower than the title.
 #pragma once
 
 #include <QPushButton>
@@ -39,7 +40,13 @@ class PopupMenuButton : public QPushButton {
   // An item text shown as it stands.
   static QString plainText(const QString& text);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The title, cut to the room the button's face has for it.
+  void showTitle();
+
   QString title_;
   std::function<void(QMenu&)> build_;
   QMenu* menu_;

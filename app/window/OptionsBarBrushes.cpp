@@ -51,6 +51,7 @@ std::vector<QWidget*> OptionsBar::brushContent() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(presets, 0, Qt::AlignCenter);
   box->setFixedWidth(Kit::pixels(140, buildScale()));
+  presets->setMaximumWidth(box->maximumWidth());
   bindShown<PopupMenuButton>(
       presets, [this](PopupMenuButton* menu) { menu->setTitle(presetTitle(model_)); });
 

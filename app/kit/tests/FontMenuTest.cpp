@@ -38,7 +38,7 @@ TEST_F(FontMenuTest, TheTitleIsTheBoundNameAsItIs) {
     QString family;
   };
   const Case cases[] = {
-      {"a family that is not installed", QStringLiteral("Helvetica Neue Condensed Imaginary")},
+      {"a family that is not installed", QStringLiteral("Helvetica Neue")},
       {"an empty name", QString()},
       {"an ampersand, shown and not a mnemonic", QStringLiteral("Salt & Pepper")},
   };
@@ -51,6 +51,14 @@ TEST_F(FontMenuTest, TheTitleIsTheBoundNameAsItIs) {
     EXPECT_FALSE(FontMenu::families().contains(c.family) && !c.family.isEmpty());
     EXPECT_TRUE(written.empty());
   }
+  // A name longer than the menu's width is cut in the face alone.
+  family = QStringLiteral("An Imaginary Family With A Name Far Too Long For The Menu");
+  FontMenu long_(binding());
+  long_.resize(long_.width(), long_.sizeHint().height());
+  EXPECT_EQ(long_.title(), family);
+  EXPECT_TRUE(long_.text().endsWith(QChar(0x2026))) << long_.text().toStdString();
+  EXPECT_LE(long_.fontMetrics().horizontalAdvance(long_.text()), long_.width());
+
   // The title follows the binding when the owner asks.
   family = QStringLiteral("Helvetica Neue");
   FontMenu menu(binding());
