@@ -319,6 +319,36 @@ TEST_F(ToolOptionsTest, TheSourceTextReadsTheSourceAgainAtEverySync) {
   EXPECT_EQ(bar().findChild<LookText*>("sourceStatus")->shownText(), "Source set \u2713");
 }
 
+// Whether any pixel of the image is within a small distance of `color`.
+bool showsColor(const QImage& image, const QColor& color) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+              std::abs(pixel.blue() - color.blue()) <
+          24) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(ToolOptionsTest, TheSourceTextIsOrangeUntilASourceIsSetThenTheAccent) {
+  const QColor orange(255, 149, 0);
+  const QColor accent = Look::current().accent.color();
+  model.setTool(Tool::clone);
+  for (const bool set : {false, true}) {
+    SCOPED_TRACE(set ? "set" : "not set");
+    model.setCloneSource(set ? std::optional(PointF{1, 1}) : std::nullopt);
+    auto* status = bar().findChild<LookText*>("sourceStatus");
+    ASSERT_NE(status, nullptr);
+    const QImage image = lumatel::testing::renderWidget(*status, status->sizeHint());
+    EXPECT_EQ(showsColor(image, orange), !set);
+    EXPECT_EQ(showsColor(image, accent), set);
+  }
+}
+
 TEST_F(ToolOptionsTest, RecordControlsWriteTheWholeRecordWithOneFieldChanged) {
   model.setTool(Tool::shape);
   ShapeSpec expected = model.shapeSpec();
