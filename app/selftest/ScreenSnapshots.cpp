@@ -74,7 +74,7 @@ void say(const std::string& line) {
 Composition mainView(LumatelModel& model) {
   return [&model] {
     return std::make_unique<QaroThemeRoot>([&model]() -> QWidget* {
-      return new QaZoomHost([&model]() -> QWidget* { return new MainView(model); },
+      return new QaZoomHost([&model]() -> QWidget* { return new MainView(model, false); },
                             QSizeF(1180, 720));
     });
   };
