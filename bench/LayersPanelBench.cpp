@@ -10,18 +10,13 @@
 // its list would.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
 #include "app/kit/DoubleSlider.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/LayersPanel.h"
-#include "bench/BenchApplication.h"
-#include "bench/BenchSupport.h"
-#include "bench/IdleCanvasView.h"
-#include "platform/foundation/UserDefaults.h"
+#include "bench/PanelBenchHost.h"
 
 namespace lumatel {
 namespace {
@@ -65,65 +60,26 @@ std::vector<LumatelLayer> benchLayers(const TileGrid& grid) {
   return layers;
 }
 
-// Counts the paint events delivered to any widget, so each benchmark shows it painted.
-struct PaintCounter : QObject {
-  long paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
-struct Fixture {
-  QTemporaryDir settings;
-  PaintCounter painted;
-  std::shared_ptr<LumatelDocument> document;
-  std::unique_ptr<LumatelModel> model;
-  std::shared_ptr<bench::IdleCanvasView> canvas = std::make_shared<bench::IdleCanvasView>();
+struct Fixture : bench::PanelBenchHost {
   std::unique_ptr<LayersPanel> panel;
-  std::unique_ptr<QWidget> bare;
-  LumatelDocument::Date time{};
   double opacity = 100;
 
-  Fixture() {
-    bench::ensureApplication();
-    // The benchmark never reads or writes the user's settings.
-    UserDefaults::useFile(settings.filePath("Lumatel.conf"));
+  Fixture() : PanelBenchHost(photoAndLayers(), std::nullopt) {
+    // The active layer is one in the middle of the list.
+    document->setActiveID(document->layers()[document->layers().size() / 2].id);
+    document->resetHistory();
+    panel = std::make_unique<LayersPanel>(*model);
+    show(*panel, {330, 400});
+  }
+
+  static std::vector<LumatelLayer> photoAndLayers() {
     const TileGrid grid(bench::kPhotoWidth, bench::kPhotoHeight);
     std::vector<LumatelLayer> layers = benchLayers(grid);
     // The bottom layer is the photo, every tile present.
     layers.front().name = "Photo";
     layers.front().pixels =
         LumatelDocument(bench::photoLikePicture(), 300, "Photo").layers()[0].pixels;
-    const Uuid active = layers[layers.size() / 2].id;
-    document = std::make_shared<LumatelDocument>(bench::kPhotoWidth, bench::kPhotoHeight, 300,
-                                                 std::move(layers), active);
-    document->setClock([this] { return time; });
-    document->resetHistory();
-    model = std::make_unique<LumatelModel>(false);
-    model->setCanvas(canvas);
-    auto session = std::make_shared<DocSession>(document, "Photo", std::nullopt);
-    model->setSessions({session});
-    model->setCurrentID(session->id());
-    panel = std::make_unique<LayersPanel>(*model);
-    panel->resize(330, 400);
-    panel->show();
-    bare = std::make_unique<QWidget>();
-    bare->setAutoFillBackground(true);
-    bare->resize(330, 400);
-    bare->show();
-    // The windows are shown (exposed) by the platform's own events, once.
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    settle();
-    QCoreApplication::instance()->installEventFilter(&painted);
-  }
-
-  // Runs what the event loop would: the queued sync, layouts, deletions and the repaint of
-  // what changed into the window's backing store.
-  void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
+    return layers;
   }
 
   // One step of the drag, written as the slider writes it.

@@ -1,5 +1,5 @@
 // The glyphs of the window's chrome: the magnifiers of the zoom controls, the clear mark of
-// search fields, and the marks of the help, close, swap and reset buttons.
+// search fields, the marks of the help, close, swap and reset buttons, and the text alignments.
 #include <QTransform>
 #include <numbers>
 #include <span>
@@ -106,6 +106,25 @@ QPainterPath circleLeftHalfFilled(qreal s) {
       .united(circle.intersected(roundedRect(b.rect(0, 0, 0.5, 1), 0)));
 }
 
+// Four lines of text, long and short in turn, set against the left, centred or against the
+// right: the alignment choices of text layers.
+QPainterPath alignedLines(qreal s, qreal anchor) {
+  const Box b{s};
+  const qreal lengths[] = {0.84, 0.52, 0.84, 0.52};
+  QPainterPath lines;
+  for (int i = 0; i < 4; ++i) {
+    const qreal length = lengths[i];
+    const qreal left = 0.08 + (0.84 - length) * anchor;
+    const qreal y = 0.2 + i * 0.2;
+    lines.addPath(stroked(polyline({b.at(left, y), b.at(left + length, y)}), b.length(0.1)));
+  }
+  return lines.simplified();
+}
+
+QPainterPath textAlignLeft(qreal s) { return alignedLines(s, 0); }
+QPainterPath textAlignCenter(qreal s) { return alignedLines(s, 0.5); }
+QPainterPath textAlignRight(qreal s) { return alignedLines(s, 1); }
+
 }  // namespace
 
 std::span<const GlyphEntry> chromeGlyphs() {
@@ -118,6 +137,9 @@ std::span<const GlyphEntry> chromeGlyphs() {
       {"xmark", xmark},
       {"arrow.left.arrow.right", swapArrows},
       {"circle.lefthalf.filled", circleLeftHalfFilled},
+      {"text.alignleft", textAlignLeft},
+      {"text.aligncenter", textAlignCenter},
+      {"text.alignright", textAlignRight},
   };
   return glyphs;
 }

@@ -20,6 +20,9 @@ const std::vector<std::string> kNames = {
     "xmark",
     "arrow.left.arrow.right",
     "circle.lefthalf.filled",
+    "text.alignleft",
+    "text.aligncenter",
+    "text.alignright",
     "arrow.up.and.down.and.arrow.left.and.right",
     "rectangle.dashed",
     "circle.dashed",
@@ -154,6 +157,15 @@ TEST(SymbolsTest, GlyphsHaveTheirShapes) {
       {"triangle.fill", 0.5, 0.6, true},
       {"drop.fill", 0.5, 0.7, true},
       {"drop.fill", 0.15, 0.2, false},
+      // The short lines (the second and the fourth) sit against the side they name.
+      {"text.alignleft", 0.15, 0.4, true},
+      {"text.alignleft", 0.85, 0.4, false},
+      {"text.alignright", 0.15, 0.4, false},
+      {"text.alignright", 0.85, 0.4, true},
+      {"text.aligncenter", 0.5, 0.8, true},
+      {"text.aligncenter", 0.15, 0.8, false},
+      {"text.aligncenter", 0.85, 0.8, false},
+      {"text.aligncenter", 0.15, 0.6, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.fx) + "," + std::to_string(c.fy));
