@@ -29,7 +29,7 @@ const std::array<Group, 19>& groups() {
        {}},
       {"Autosave and crash recovery", recovery},
       {"Themes, interface zoom, branding and built-in Help", themesZoomHelp},
-      {"Canvas: tools driven by real mouse events", {}},
+      {"Canvas: tools driven by real mouse events", canvas},
       {"Speed on this computer (information)", performance},
   }};
   return table;

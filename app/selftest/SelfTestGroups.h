@@ -40,6 +40,7 @@ void vision(STest& t);
 void vision(STest& t, const std::filesystem::path& folder);
 void recovery(STest& t);
 void themesZoomHelp(STest& t);
+void canvas(STest& t);
 void performance(STest& t);
 
 }  // namespace lumatel::LumatelSelfTest

@@ -1,5 +1,6 @@
-// The process entry. The self-test keeps Qt's warnings off standard error from before the
-// application object is made, since the platform's start may already warn.
+// The process entry. The self-test and the screenshot generator keep Qt's warnings off
+// standard error from before the application object is made, since the platform's start may
+// already warn.
 #include "app/selftest/LumatelSelfTest.h"
 #include "app/selftest/QuietQtMessages.h"
 #include "app/selftest/ScreenSnapshots.h"
@@ -7,7 +8,7 @@
 #include "app/window/LumatelApp.h"
 
 int main(int argc, char** argv) {
-  if (lumatel::parseLaunch(argc, argv).mode == lumatel::Launch::Mode::selfTest) {
+  if (lumatel::parseLaunch(argc, argv).mode != lumatel::Launch::Mode::interactive) {
     lumatel::LumatelSelfTest::quietQtMessagesForGood();
   }
   return lumatel::runLumatelApp(

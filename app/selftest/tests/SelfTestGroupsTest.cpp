@@ -62,6 +62,13 @@ TEST(SelfTestGroupsTest, TheFileRecoveryAndInterfaceGroupsPass) {
   expectOnlyPasses(groups, checks);
 }
 
+// The canvas group (the 18th): six checks on a real canvas driven by mouse drags.
+TEST(SelfTestGroupsTest, TheCanvasGroupPasses) {
+  const auto& all = LumatelSelfTest::groups();
+  ASSERT_TRUE(all[17].checks);
+  expectOnlyPasses({all[17]}, {6});
+}
+
 // The lines of every section of a run, its headings and timing lines left out.
 std::vector<std::string> checkLines(const std::vector<Group>& groups) {
   std::vector<std::string> lines;

@@ -111,8 +111,10 @@ TEST(LaunchProcessTest, TheCommandLineModesRunWithoutADisplay) {
       EXPECT_TRUE(run.out.contains("\nRESULT: ALL ")) << run.out.toStdString();
       EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     } else {
-      EXPECT_EQ(run.status, 1) << "a mode that writes nothing never passes";
-      EXPECT_TRUE(run.out.contains("not built yet")) << run.out.toStdString();
+      EXPECT_EQ(run.status, 0);
+      EXPECT_TRUE(run.out.contains("\nSnapshots: 16 written to " + folder.filePath("shots")))
+          << run.out.toStdString();
+      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     }
   }
 }
