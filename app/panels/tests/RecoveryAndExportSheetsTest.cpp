@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "app/kit/ChromeButton.h"
 #include "app/kit/SegmentedControl.h"
@@ -265,6 +266,38 @@ TEST(ExportSheetTest, TheExportsAreQueuedAfterTheSheetClosesWithTheOptionsOfTheP
   QCoreApplication::processEvents();
   EXPECT_EQ(recorder.layered, 1);
   EXPECT_EQ(recorder.pictures.size(), 1u);
+}
+
+TEST(ExportSheetTest, ThroughTheHostTheModelExportsWithTheOptionsOfThePress) {
+  ModelFixture f;
+  f.openSession("Photo", 30, 20);
+  QTemporaryDir folder;
+  const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "out.png";
+  f.panels->saveAnswers.push_back(file);
+  f.model.setSheet(Sheet::of(Sheet::Kind::exportPicture));
+  {
+    Opened<ExportSheet> sheet(f.model, *f.model.sheet());
+    choose(*sheet.view, PhotoExportFormat::png);
+    moveTo(*sheet.view->sizeRow(), 50);
+    sheet.enter();
+    EXPECT_EQ(f.model.sheet(), std::nullopt);
+    EXPECT_TRUE(f.panels->saveRequests.empty()) << "queued, not called";
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.panels->saveRequests.size(), 1u);
+  EXPECT_EQ(f.panels->saveRequests[0].proposedName, "Photo.png");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(f.model.status(), "Exported out.png (15 \u00d7 10 px)");
+  // The layered export asks for its own file; cancelled, it writes nothing.
+  f.model.setSheet(Sheet::of(Sheet::Kind::exportPicture));
+  {
+    Opened<ExportSheet> sheet(f.model, *f.model.sheet());
+    paneltest::click(*sheet.view->psdButton());
+    EXPECT_EQ(f.model.sheet(), std::nullopt);
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.panels->saveRequests.size(), 2u);
+  EXPECT_EQ(f.panels->saveRequests[1].proposedName, "Photo.psd");
 }
 
 TEST(ExportSheetTest, ReturnExportsAndEscapeOnlyCloses) {
