@@ -53,26 +53,36 @@ FilterSheet::FilterSheet(LumatelModel& model, std::string filterID, QWidget* par
 
 const FilterDef* FilterSheet::definition() const { return FilterCatalog::named(filterID_); }
 
+double FilterSheet::value(const std::string& id) const {
+  // The catalogue's default, looked up again: the preview may hold no value for the id.
+  double def = 0;
+  if (const FilterDef* filter = definition()) {
+    for (const FilterParam& param : filter->params) {
+      if (param.id == id) def = param.def;
+    }
+  }
+  return current(id, def);
+}
+
 QWidget* FilterSheet::makeControl(const FilterParam& param) {
   const std::string id = param.id;
-  const double def = param.def;
   QWidget* control;
   if (param.kind == FilterParam::Kind::toggle) {
     auto* box = sheetToggle(QString::fromStdString(param.label),
                             [this, id](bool on) { set(id, on ? 1.0 : 0.0); });
-    bindValue(box, [this, box, id, def] {
+    bindValue(box, [this, box, id] {
       showIn(box, [&](QCheckBox* b) {
-        const bool on = isOn(current(id, def));
+        const bool on = isOn(value(id));
         if (b->isChecked() != on) b->setChecked(on);
       });
     });
     control = box;
   } else {
-    auto* row = new SliderRow({.label = QString::fromStdString(param.label),
-                               .value = {[this, id, def] { return current(id, def); },
-                                         [this, id](const double& v) { set(id, v); }},
-                               .range = {param.min, param.max},
-                               .format = formatFor(param.min, param.max)});
+    auto* row = new SliderRow(
+        {.label = QString::fromStdString(param.label),
+         .value = {[this, id] { return value(id); }, [this, id](const double& v) { set(id, v); }},
+         .range = {param.min, param.max},
+         .format = formatFor(param.min, param.max)});
     bindValue(row, [this, row] { showIn(row, [](SliderRow* r) { r->syncFromBinding(); }); });
     control = row;
   }

@@ -44,6 +44,8 @@ class FilterSheet : public PreviewSheet {
  private:
   // The catalogue's filter, looked up afresh each time.
   const FilterDef* definition() const;
+  // The parameter's value in the preview, or its default.
+  double value(const std::string& id) const;
   QWidget* makeControl(const FilterParam& param);
 
   std::string filterID_;

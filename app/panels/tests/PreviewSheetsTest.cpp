@@ -109,6 +109,20 @@ TEST(FilterSheetTest, FiltersWithoutSettingsAndUnknownIds) {
   EXPECT_EQ(f.model.sheet(), std::nullopt);
 }
 
+TEST(FilterSheetTest, WithoutALivePreviewTheControlsShowTheDefaultsAndStoreNothing) {
+  LivePictureFixture f;
+  HeldScheduler scheduler;
+  Opened<FilterSheet> sheet(f.model, Sheet::filter("addNoise"));
+  EXPECT_EQ(sliderOf(*sheet.view, "amount")->valueText(), "12");
+  EXPECT_TRUE(toggleOf(*sheet.view, "mono")->isChecked());
+  EXPECT_TRUE(sheet.view->previewToggle()->isChecked());
+  moveTo(*sliderOf(*sheet.view, "amount"), 50);
+  EXPECT_EQ(f.model.preview(), std::nullopt);
+  EXPECT_EQ(scheduler.waiting(), 1);
+  scheduler.runAll();
+  EXPECT_EQ(f.model.preview(), std::nullopt);
+}
+
 TEST(FilterSheetTest, FiveChangesDrawOnceAfterTheLastAndEachValueShowsAtOnce) {
   LivePictureFixture f;
   HeldScheduler scheduler;
