@@ -13,6 +13,8 @@ class IdleCanvasView : public CanvasView {
   void clear() override {}
   void refresh() override {}
   void fit() override {}
+  void actualPixels() override {}
+  void zoomStep(bool) override {}
   void toolChanged() override {}
   void updateOverlay() override {}
   void prefsChanged() override {}

@@ -35,6 +35,12 @@ class CanvasWidget::ModelCanvas final : public CanvasView {
   void fit() override {
     if (widget_) widget_->fit();
   }
+  void actualPixels() override {
+    if (widget_) widget_->actualPixels();
+  }
+  void zoomStep(bool in) override {
+    if (widget_) widget_->zoomStep(in);
+  }
   void toolChanged() override {
     if (widget_) widget_->toolChanged();
   }

@@ -21,6 +21,10 @@ class CanvasView {
   virtual void refresh() = 0;
   // Zooms the shown picture to fit the view and centres it.
   virtual void fit() = 0;
+  // 100 %, centred.
+  virtual void actualPixels() = 0;
+  // One preset zoom in or out, the middle of the view held in place.
+  virtual void zoomStep(bool in) = 0;
   // The tool changed: drops the polygon-lasso points, rebuilds the overlay, hides the ring.
   virtual void toolChanged() = 0;
   // Rebuilds the overlay (marching ants, tool previews, crop and transform handles).

@@ -1,6 +1,7 @@
 #include "app/window/LumatelApp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include "app/kit/QaroKit.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/Launch.h"
+#include "app/window/LumatelAppDelegate.h"
 #include "app/window/LumatelHelp.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PlatformStart.h"
+#include "app/window/WindowPanels.h"
 #include "app/window/WindowScene.h"
 
 namespace lumatel {
@@ -62,13 +65,17 @@ int runInteractive(int& argc, char** argv) {
   LumatelModel model(true);
   LumatelModel::setShared(&model);
   MainWindow window(model);
+  model.setPanels(std::make_shared<WindowPanels>(&window));
   window.show();
   // Once launching has finished (the event loop's first turn), autosave starts; it opens the
-  // recovery sheet when copies of earlier work wait.
-  QTimer::singleShot(0, &model, [] {
-    if (LumatelModel* shared = LumatelModel::shared()) shared->startAutosave();
-  });
-  return QApplication::exec();
+  // recovery sheet when copies of earlier work wait. The files named on the command line
+  // open after it, in one block of their own.
+  QTimer::singleShot(0, &model, [] { LumatelAppDelegate::launchFinished(); });
+  LumatelAppDelegate::openFiles(LumatelAppDelegate::launchFiles(
+      QApplication::arguments(), std::filesystem::path(QDir::currentPath().toStdString())));
+  const int status = QApplication::exec();
+  LumatelModel::setShared(nullptr);
+  return status;
 }
 
 }  // namespace

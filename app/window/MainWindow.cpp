@@ -1,6 +1,11 @@
 #include "app/window/MainWindow.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include "app/kit/QaZoomCommands.h"
 #include "app/kit/QaZoomHost.h"
@@ -10,8 +15,11 @@
 #include "app/kit/QaroThemeRoot.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/AlertPresenter.h"
+#include "app/window/LumatelAppDelegate.h"
+#include "app/window/LumatelCommands.h"
 #include "app/window/MainView.h"
 #include "app/window/SheetPresenter.h"
+#include "app/window/TextForwarding.h"
 #include "app/window/WindowScene.h"
 
 namespace lumatel {
@@ -31,6 +39,8 @@ MainWindow::MainWindow(LumatelModel& model, QWidget* parent) : QMainWindow(paren
   });
   root_->setMinimumSize(WindowScene::kMinimumContentSize);
   setCentralWidget(root_);
+  setAcceptDrops(true);
+  QApplication::instance()->installEventFilter(new TextKeyClaim(this));
   buildMenus();
   // The default size is the content's; the menu bar comes on top of it.
   resize(WindowScene::kDefaultSize + QSize(0, menuBar()->sizeHint().height()));
@@ -49,7 +59,11 @@ MainView* MainWindow::mainView() const {
 
 void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
-  QaZoomCommands::addTo(bar->addMenu(QStringLiteral("View")));
+  commands_ = new LumatelCommands(
+      model_, [this] { close(); }, this);
+  commands_->addTo(bar);
+  // The canvas zoom group and its divider, then the interface zoom.
+  QaZoomCommands::addTo(commands_->menu(QStringLiteral("View")));
   QaroThemeCommands::addTo(bar);
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   // The help items end with a divider and the maker's web site, as the About items do: the
@@ -57,6 +71,34 @@ void MainWindow::buildMenus() {
   QaroHelpCommands::addTo(help);
   help->removeAction(help->actions().last());
   QaroAppMenuCommands::addTo(help);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (LumatelAppDelegate::shouldQuit()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LumatelAppDelegate::localFiles(event->mimeData()->urls()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LumatelAppDelegate::localFiles(event->mimeData()->urls()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::filesystem::path> files =
+      LumatelAppDelegate::localFiles(event->mimeData()->urls());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  LumatelAppDelegate::openFiles(std::move(files));
 }
 
 }  // namespace lumatel

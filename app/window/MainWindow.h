@@ -2,6 +2,10 @@
 // size), then the interface-zoom host, then the main view; the kit makes the host and the view
 // again at every theme and zoom change. The window itself presents the model's sheets and
 // alerts, so they outlive those rebuilds. The window manager's frame and title bar stay.
+//
+// Closing the window is quitting: the close goes on only when the model has closed every
+// changed picture, so a cancelled question keeps the window and its pictures. Local files
+// dropped anywhere on the window but the canvas open as pictures.
 #pragma once
 
 #include <QMainWindow>
@@ -9,6 +13,7 @@
 namespace lumatel {
 
 class AlertPresenter;
+class LumatelCommands;
 class LumatelModel;
 class MainView;
 class QaZoomHost;
@@ -27,6 +32,13 @@ class MainWindow : public QMainWindow {
   MainView* mainView() const;
   SheetPresenter& sheets() const { return *sheets_; }
   AlertPresenter& alerts() const { return *alerts_; }
+  LumatelCommands& commands() const { return *commands_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void buildMenus();
@@ -35,6 +47,7 @@ class MainWindow : public QMainWindow {
   QaroThemeRoot* root_;
   SheetPresenter* sheets_;
   AlertPresenter* alerts_;
+  LumatelCommands* commands_ = nullptr;
   bool viewMade_ = false;
 };
 

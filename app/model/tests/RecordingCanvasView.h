@@ -13,8 +13,8 @@ namespace lumatel {
 
 class RecordingCanvasView : public CanvasView {
  public:
-  // "showSession <name>", "clear", "refresh", "fit", "toolChanged", "updateOverlay",
-  // "prefsChanged".
+  // "showSession <name>", "clear", "refresh", "fit", "actualPixels", "zoomStep in",
+  // "zoomStep out", "toolChanged", "updateOverlay", "prefsChanged".
   std::vector<std::string> calls;
   std::shared_ptr<DocSession> shown;
   bool busy = false;
@@ -29,6 +29,8 @@ class RecordingCanvasView : public CanvasView {
   }
   void refresh() override { calls.push_back("refresh"); }
   void fit() override { calls.push_back("fit"); }
+  void actualPixels() override { calls.push_back("actualPixels"); }
+  void zoomStep(bool in) override { calls.push_back(in ? "zoomStep in" : "zoomStep out"); }
   void toolChanged() override { calls.push_back("toolChanged"); }
   void updateOverlay() override { calls.push_back("updateOverlay"); }
   void prefsChanged() override { calls.push_back("prefsChanged"); }
