@@ -5,14 +5,39 @@
 #include "app/kit/KitScale.h"
 #include "app/kit/QaroThemeRoot.h"
 #include "app/model/LumatelModel.h"
+#include "app/panels/EffectsSheet.h"
+#include "app/panels/ExportSheet.h"
+#include "app/panels/FilterSheet.h"
 #include "app/panels/NewDocumentSheet.h"
-#include "app/panels/PlaceholderSheet.h"
+#include "app/panels/RecoverySheet.h"
+#include "app/panels/RefineSheet.h"
+#include "app/panels/SizeSheet.h"
+#include "app/panels/SmoothSkinSheet.h"
 
 namespace lumatel {
 
 SheetView* SheetHost::makeView(LumatelModel& model, const Sheet& sheet) {
-  if (sheet.kind == Sheet::Kind::newDocument) return new NewDocumentSheet(model);
-  return new PlaceholderSheet(model, sheet);
+  switch (sheet.kind) {
+    case Sheet::Kind::filter:
+      return new FilterSheet(model, sheet.payload);
+    case Sheet::Kind::refine:
+      return new RefineSheet(model, sheet.payload);
+    case Sheet::Kind::newDocument:
+      return new NewDocumentSheet(model);
+    case Sheet::Kind::exportPicture:
+      return new ExportSheet(model);
+    case Sheet::Kind::imageSize:
+      return new SizeSheet(model, false);
+    case Sheet::Kind::canvasSize:
+      return new SizeSheet(model, true);
+    case Sheet::Kind::smoothSkin:
+      return new SmoothSkinSheet(model);
+    case Sheet::Kind::recovery:
+      return new RecoverySheet(model);
+    case Sheet::Kind::layerEffects:
+      return new EffectsSheet(model);
+  }
+  return new NewDocumentSheet(model);
 }
 
 SheetHost::SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "platform/symbols/GlyphPaths.h"
 #include "platform/symbols/LayerGlyphs.h"
+#include "platform/symbols/OperationGlyphs.h"
 #include "platform/symbols/SheetGlyphs.h"
 
 namespace lumatel::Symbols {
@@ -14,7 +15,8 @@ QPainterPath placeholder(qreal s) {
 }
 
 const GlyphEntry* find(std::string_view name) {
-  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs(), sheetGlyphs()}) {
+  for (const auto glyphs :
+       {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs(), sheetGlyphs(), operationGlyphs()}) {
     for (const GlyphEntry& entry : glyphs) {
       if (entry.name == name) return &entry;
     }

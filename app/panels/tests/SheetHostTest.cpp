@@ -10,11 +10,17 @@
 #include "app/kit/QaroThemeRoot.h"
 #include "app/kit/QaroThemes.h"
 #include "app/model/tests/LivePictureFixture.h"
+#include "app/panels/EffectsSheet.h"
+#include "app/panels/ExportSheet.h"
+#include "app/panels/FilterSheet.h"
 #include "app/panels/LabeledNumber.h"
 #include "app/panels/NewDocumentSheet.h"
-#include "app/panels/PlaceholderSheet.h"
+#include "app/panels/RecoverySheet.h"
+#include "app/panels/RefineSheet.h"
 #include "app/panels/SheetHost.h"
 #include "app/panels/SheetTitle.h"
+#include "app/panels/SizeSheet.h"
+#include "app/panels/SmoothSkinSheet.h"
 #include "app/panels/tests/PanelTestSupport.h"
 
 namespace lumatel {
@@ -25,19 +31,28 @@ TEST(SheetHostTest, EveryCaseBuildsItsViewWithItsArgument) {
     Sheet sheet;
     const char* title;
     const char* symbol;
+    const char* view;
   };
   const Case cases[] = {
-      {Sheet::of(Sheet::Kind::newDocument), "New Picture", "doc.badge.plus"},
-      {Sheet::of(Sheet::Kind::exportPicture), "Export", "square.and.arrow.up"},
-      {Sheet::of(Sheet::Kind::imageSize), "Image Size", "arrow.up.left.and.arrow.down.right"},
-      {Sheet::of(Sheet::Kind::canvasSize), "Canvas Size", "rectangle.expand.vertical"},
-      {Sheet::filter("gaussian"), "Gaussian Blur", "camera.filters"},
-      {Sheet::filter("noSuchFilter"), "Filter", "camera.filters"},
-      {Sheet::of(Sheet::Kind::smoothSkin), "Smooth Skin", "face.smiling"},
-      {Sheet::refine("feather"), "Selection: Feather", "selection.pin.in.out"},
-      {Sheet::refine("BORDER"), "Selection: Border", "selection.pin.in.out"},
-      {Sheet::of(Sheet::Kind::recovery), "Recover Autosaved Work", "lifepreserver"},
-      {Sheet::of(Sheet::Kind::layerEffects), "Layer Effects", "fx"},
+      {Sheet::of(Sheet::Kind::newDocument), "New Picture", "doc.badge.plus",
+       "lumatel::NewDocumentSheet"},
+      {Sheet::of(Sheet::Kind::exportPicture), "Export", "square.and.arrow.up",
+       "lumatel::ExportSheet"},
+      {Sheet::of(Sheet::Kind::imageSize), "Image Size", "arrow.up.left.and.arrow.down.right",
+       "lumatel::SizeSheet"},
+      {Sheet::of(Sheet::Kind::canvasSize), "Canvas Size", "rectangle.expand.vertical",
+       "lumatel::SizeSheet"},
+      {Sheet::filter("gaussian"), "Gaussian Blur", "camera.filters", "lumatel::FilterSheet"},
+      {Sheet::filter("noSuchFilter"), "Filter", "camera.filters", "lumatel::FilterSheet"},
+      {Sheet::of(Sheet::Kind::smoothSkin), "Smooth Skin", "face.smiling",
+       "lumatel::SmoothSkinSheet"},
+      {Sheet::refine("feather"), "Selection: Feather", "selection.pin.in.out",
+       "lumatel::RefineSheet"},
+      {Sheet::refine("BORDER"), "Selection: Border", "selection.pin.in.out",
+       "lumatel::RefineSheet"},
+      {Sheet::of(Sheet::Kind::recovery), "Recover Autosaved Work", "lifepreserver",
+       "lumatel::RecoverySheet"},
+      {Sheet::of(Sheet::Kind::layerEffects), "Layer Effects", "fx", "lumatel::EffectsSheet"},
   };
   ModelFixture f;
   for (const Case& c : cases) {
@@ -53,14 +68,7 @@ TEST(SheetHostTest, EveryCaseBuildsItsViewWithItsArgument) {
     EXPECT_EQ(titles[0]->title(), c.title);
     EXPECT_EQ(titles[0]->symbol(), c.symbol);
     EXPECT_EQ(titles[0]->symbolView()->parentWidget(), titles[0]);
-    const bool isNew = c.sheet.kind == Sheet::Kind::newDocument;
-    EXPECT_EQ(qobject_cast<NewDocumentSheet*>(host.view()) != nullptr, isNew);
-    if (!isNew) {
-      auto* placeholder = qobject_cast<PlaceholderSheet*>(host.view());
-      ASSERT_NE(placeholder, nullptr);
-      EXPECT_EQ(placeholder->sheet(), c.sheet);
-      EXPECT_EQ(placeholder->cancelButton()->text(), "Cancel");
-    }
+    EXPECT_STREQ(host.view()->metaObject()->className(), c.view);
   }
 }
 
@@ -77,7 +85,7 @@ TEST(SheetHostTest, TheViewSitsInAnEighteenPointMarginInTheThemesColours) {
     EXPECT_EQ(host.size(), view.size() + QSize(36, 36));
     // The margin shows the theme's window background: the same pixels as an empty theme root
     // of the size, but for the soft shadows the buttons and the badge cast just past the
-    // view's edge. The view inside draws over it.
+    // view's edge (a prominent button's reaches a little further). The view inside draws over it.
     QaroThemeRoot empty([] { return new QWidget; });
     const QImage bare = testing::renderWidget(empty, size);
     int marginDiffers = 0, viewDiffers = 0;
@@ -86,7 +94,7 @@ TEST(SheetHostTest, TheViewSitsInAnEighteenPointMarginInTheThemesColours) {
         const bool differs = grab.pixel(x, y) != bare.pixel(x, y);
         if (view.contains(x, y)) {
           viewDiffers += differs ? 1 : 0;
-        } else if (!view.adjusted(-8, -8, 8, 8).contains(x, y)) {
+        } else if (!view.adjusted(-12, -12, 12, 12).contains(x, y)) {
           marginDiffers += differs ? 1 : 0;
         }
       }
