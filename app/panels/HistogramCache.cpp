@@ -1,5 +1,6 @@
 #include "app/panels/HistogramCache.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <utility>
 
@@ -27,7 +28,11 @@ HistogramCache::~HistogramCache() {
 
 HistogramCache& HistogramCache::shared() {
   // Never destroyed: jobs may still be running when the program ends.
-  static HistogramCache* cache = new HistogramCache;
+  static HistogramCache* cache = [] {
+    // No job outlives the application: the main queue goes with it.
+    qAddPostRoutine([] { shared().finish(); });
+    return new HistogramCache;
+  }();
   return *cache;
 }
 
@@ -87,24 +92,33 @@ void HistogramCache::start(const std::shared_ptr<LumatelDocument>& document, Ent
     const std::lock_guard guard(inbox_->lock);
     ++inbox_->inFlight;
   }
+  // What the job works on, in one box: copies of the block the pool makes share it, so the
+  // document ends up held by the landed job alone.
+  struct Job {
+    std::shared_ptr<LumatelDocument> document;
+    std::vector<LumatelLayer> layers;
+    TileGrid grid;
+    Entry entry;
+    Done done;
+  };
+  const LumatelDocument::State& state = cursorState(*document);
   // The captured layers share their frozen tiles; the copy is of the records only.
-  std::vector<LumatelLayer> layers = cursorState(*document).layers;
-  if (hidden) layers = withLayerHidden(std::move(layers), *hidden);
-  globalQueueAsync([inbox = inbox_, document, layers = std::move(layers),
-                    grid = cursorState(*document).grid, entry = std::move(entry),
-                    done = std::move(done)]() mutable {
-    entry.h = Histogram::countLayers(layers, grid, document->cache(), entry.channel);
-    {
-      const std::lock_guard guard(inbox->lock);
-      inbox->landed.push_back({std::move(document), entry, std::move(done)});
-      --inbox->inFlight;
-    }
-    inbox->idle.notify_all();
+  auto job = std::make_shared<Job>(
+      Job{document, hidden ? withLayerHidden(state.layers, *hidden) : state.layers, state.grid,
+          std::move(entry), std::move(done)});
+  globalQueueAsync([inbox = inbox_, job] {
+    job->entry.h =
+        Histogram::countLayers(job->layers, job->grid, job->document->cache(), job->entry.channel);
+    // Handed over under the lock, so finish() never returns before the delivery is queued.
+    const std::lock_guard guard(inbox->lock);
+    inbox->landed.push_back({std::move(job->document), job->entry, std::move(job->done)});
     mainQueueAsync([inbox = std::weak_ptr<Inbox>(inbox)] {
       if (const std::shared_ptr<Inbox> alive = inbox.lock(); alive && alive->owner) {
         alive->owner->deliver();
       }
     });
+    --inbox->inFlight;
+    inbox->idle.notify_all();
   });
 }
 
