@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 #include <variant>
+#include <vector>
 
+#include "engine/core/Tile.h"
 #include "platform/foundation/Uuid.h"
 
 namespace lumatel {
@@ -25,15 +27,19 @@ struct Shape {};     // a new shape
 struct Crop {};      // a new crop rectangle
 struct Quick {};     // a quick-select stroke
 
-// A brush, eraser or smudge stroke.
+// A brush, eraser or smudge stroke on the layer's pixels, or on its mask when `mask` is set.
 struct Paint {
   std::shared_ptr<LumatelBrushStroke> stroke;
+  bool mask = false;
 };
-// A retouch stroke on the layer's pixels, or on its mask when `mask` is set.
+// A retouch stroke on the layer's pixels, or on its mask when `mask` is set. `stored` holds the
+// tiles last written into the layer: any other tiles there mean that something replaced them
+// (an undo, a restore) and the stroke must not write over it.
 struct Retouch {
   std::shared_ptr<RetouchStroke> stroke;
   Uuid layer;
   bool mask = false;
+  std::vector<TilePtr> stored;
 };
 // The move tool drags the layer; the ghost shows it.
 struct Move {

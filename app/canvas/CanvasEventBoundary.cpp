@@ -143,7 +143,7 @@ std::optional<MagnifyEvent> magnify(const QNativeGestureEvent& event, Frame fram
 }
 
 void acceptFileDrag(QDragMoveEvent& event) {
-  if (!event.mimeData()->hasUrls()) return;
+  if (droppedFiles(*event.mimeData()).empty()) return;
   event.setDropAction(Qt::CopyAction);
   event.accept();
 }

@@ -68,7 +68,7 @@ std::optional<ScrollEvent> scroll(const QWheelEvent& event, Frame frame, const Q
 // The zoom gesture; none for the other gestures.
 std::optional<MagnifyEvent> magnify(const QNativeGestureEvent& event, Frame frame);
 
-// Takes a drag that carries URLs, as a copy; any other stays refused.
+// Takes a drag that offers local files, as a copy; any other stays refused.
 void acceptFileDrag(QDragMoveEvent& event);
 
 // The local files among the dragged URLs, in order.

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -19,20 +20,9 @@ CanvasEventBoundary::Frame CanvasWidget::eventFrame() const {
   return {scale_, static_cast<double>(height())};
 }
 
-// ---- The tools' entry points ----
-//
-// Presses are answered in CanvasPress.cpp and moves without a button in CanvasOverlay.cpp. The
-// others wait for the tools that answer them: until then a drag and a release change nothing,
-// a key goes on to the window's shortcuts and a drop is refused.
-
-void CanvasWidget::mouseDragged(const PointerEvent&) {}
-void CanvasWidget::mouseUp(const PointerEvent&) {}
-
-bool CanvasWidget::keyDown(const KeyEvent&) { return false; }
-void CanvasWidget::keyUp(const KeyEvent&) {}
-void CanvasWidget::scrollWheel(const ScrollEvent&) {}
-void CanvasWidget::magnify(const MagnifyEvent&) {}
-bool CanvasWidget::performDragOperation(const std::vector<std::filesystem::path>&) { return false; }
+// Presses are answered in CanvasPress.cpp, drags and releases in CanvasDragging.cpp, moves
+// without a button in CanvasOverlay.cpp, keys, the wheel, the pinch and drops in
+// CanvasKeys.cpp.
 
 // ---- Qt's events ----
 
@@ -103,12 +93,15 @@ void CanvasWidget::leaveEvent(QEvent* event) {
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
-  if (!keyDown(CanvasEventBoundary::key(*event))) QWidget::keyPressEvent(event);
+  // Not taken: the window's parents and menus get it.
+  event->setAccepted(keyDown(CanvasEventBoundary::key(*event)));
 }
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent* event) {
-  keyUp(CanvasEventBoundary::key(*event));
   event->accept();
+  // X11 repeats a held key as releases and presses: only the real release ends a Space pan.
+  if (event->isAutoRepeat()) return;
+  keyUp(CanvasEventBoundary::key(*event));
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event) {
@@ -120,6 +113,23 @@ void CanvasWidget::wheelEvent(QWheelEvent* event) {
 }
 
 bool CanvasWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Taken only for the canvas's own keys without modifiers (Shift aside), so a menu
+      // shortcut always wins over the canvas.
+      if (takesShortcutKey(CanvasEventBoundary::key(static_cast<const QKeyEvent&>(*event)))) {
+        event->accept();
+        return true;
+      }
+      break;
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+      // A modal window or a popup took the mouse: its release will not come here.
+      releaseLostDrag();
+      break;
+    default:
+      break;
+  }
   if (event->type() == QEvent::NativeGesture) {
     const auto& gesture = static_cast<const QNativeGestureEvent&>(*event);
     if (const auto pinch = CanvasEventBoundary::magnify(gesture, eventFrame())) {

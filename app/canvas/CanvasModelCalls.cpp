@@ -11,6 +11,12 @@ CanvasModelCalls CanvasModelCalls::standard() {
   calls.selectionSource = [](LumatelModel& model) { return model.selectionSource(); };
   calls.setSelection = [](LumatelModel& model, const SelectionMask& mask, const std::string& name,
                           SelectionOp op) { model.setSelection(mask, name, op); };
+  calls.deselect = [](LumatelModel& model) { model.deselect(); };
+  calls.clearPixels = [](LumatelModel& model) { model.clearPixels(); };
+  calls.open = [](LumatelModel& model, const std::filesystem::path& file) { model.open(file); };
+  calls.importAsLayer = [](LumatelModel& model, const std::filesystem::path& file) {
+    model.importAsLayer(file);
+  };
   return calls;
 }
 

@@ -1,12 +1,14 @@
-// The model operations some presses hand their result to, gathered in one place: making a text
-// layer active, applying the crop rectangle, the picture the selection tools sample, and a new
-// selection from a mask. Each entry names the model call the press makes; the canvas calls an
-// entry only when it is set, and a press whose entry is empty ends without an effect.
+// The model operations the canvas's tools hand their results to, gathered in one place: making
+// a text layer active, applying the crop rectangle, the picture the selection tools sample, a
+// new selection from a mask, dropping the selection, clearing the selected pixels, and opening
+// or placing a dropped file. Each entry names the model call the tool makes; the canvas calls
+// an entry only when it is set, and an action whose entry is empty ends without an effect.
 //
-// standard() holds the model's own operations where the model offers them; tests put fakes
-// in their place to watch what a press asks for.
+// standard() holds the model's own operations; tests put fakes in their place to watch what
+// a tool asks for.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +33,14 @@ struct CanvasModelCalls {
   // The mask combined with the selection by the operation, committed under the name.
   std::function<void(LumatelModel&, const SelectionMask&, const std::string&, SelectionOp)>
       setSelection;
+  // The selection goes ("Deselect").
+  std::function<void(LumatelModel&)> deselect;
+  // The selected pixels of the active layer or mask are cleared.
+  std::function<void(LumatelModel&)> clearPixels;
+  // The file opens as a new picture, or is placed as a layer of the current one; a file that
+  // cannot be read raises the model's alert.
+  std::function<void(LumatelModel&, const std::filesystem::path&)> open;
+  std::function<void(LumatelModel&, const std::filesystem::path&)> importAsLayer;
 
   static CanvasModelCalls standard();
 };

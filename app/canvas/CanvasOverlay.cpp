@@ -320,6 +320,7 @@ void CanvasWidget::marchAnts() {
 
 void CanvasWidget::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  releaseLostDrag();
   onScreen_ = false;
   updateAntsTimer();
 }
@@ -334,8 +335,8 @@ void CanvasWidget::paintGhost(QPainter& painter, const QRectF& picture) {
   // Filtered as the tiles are: smoothly, or pixel for pixel from a zoom of 2.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, !nearest_);
   painter.drawImage(
-      QRectF(picture.left() + static_cast<double>(ghost_.frame.x) * s,
-             picture.top() + static_cast<double>(ghost_.frame.y) * s,
+      QRectF(picture.left() + static_cast<double>(ghost_.frame.x + ghost_.dx) * s,
+             picture.top() + static_cast<double>(ghost_.frame.y + ghost_.dy) * s,
              static_cast<double>(ghost_.frame.w) * s, static_cast<double>(ghost_.frame.h) * s),
       ghost_.image);
   painter.restore();

@@ -31,6 +31,8 @@ constexpr const char* kNoRedEye =
 void CanvasWidget::mouseDown(const PointerEvent& event) {
   // The keys go to the canvas from now on.
   setFocus(Qt::MouseFocusReason);
+  // A release Qt never delivered: the drag ends here as it would have there.
+  releaseLostDrag();
   if (!model_ || !session_) return;
   const PointF p = event.location;
   const PointF c = canvasPoint(p);
@@ -41,10 +43,12 @@ void CanvasWidget::mouseDown(const PointerEvent& event) {
   if (spaceDown_ || tool == Tool::hand) {
     drag_ = drag::Pan{};
     panStart_ = session_->pan;
+    bindDrag(event);
     return;
   }
   if (const std::shared_ptr<TransformSession> transform = model_->transform()) {
     pressTransform(*transform, c);
+    bindDrag(event);
     return;
   }
   switch (tool) {
@@ -112,6 +116,13 @@ void CanvasWidget::mouseDown(const PointerEvent& event) {
       zoomStep(!event.modifiers.option, p);
       break;
   }
+  bindDrag(event);
+}
+
+void CanvasWidget::bindDrag(const PointerEvent& event) {
+  if (!isBusy()) return;
+  dragSession_ = session_;
+  lastPointer_ = event;
 }
 
 // ---- Shared rules ----
@@ -231,7 +242,7 @@ void CanvasWidget::pressBrush(const PointerEvent& event, PointF c) {
                                  PressRules::strokeSeed(wallClock_()));
   if (!stroke) return;
   stroke->add(PressRules::strokePoint(event, c));
-  drag_ = drag::Paint{std::move(stroke)};
+  drag_ = drag::Paint{std::move(stroke), target->isMask};
   flush();
 }
 
@@ -272,7 +283,8 @@ void CanvasWidget::pressRetouch(const PointerEvent& event, PointF c) {
   stroke->add(c);
   document.setRaster(target->layer, target->isMask, stroke->result(), false);
   document.markDirty(stroke->dirty());
-  drag_ = drag::Retouch{std::move(stroke), target->layer, target->isMask};
+  std::vector<TilePtr> stored = stroke->result().tiles();
+  drag_ = drag::Retouch{std::move(stroke), target->layer, target->isMask, std::move(stored)};
   flush();
 }
 

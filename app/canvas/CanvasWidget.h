@@ -79,11 +79,14 @@ class CanvasWidget : public QWidget {
     friend bool operator==(const ShapeLayer&, const ShapeLayer&) = default;
   };
 
-  // The picture of a layer being moved, drawn over the tiles at its frame (document points).
+  // The picture of a layer being moved, drawn over the tiles at its frame (document points)
+  // moved by the drag's whole-pixel offset.
   struct Ghost {
     QImage image;
     IRect frame;
     bool hidden = true;
+    int dx = 0;
+    int dy = 0;
   };
 
   // The open transform's affine, corners and mesh when a press grabbed it.
@@ -201,8 +204,17 @@ class CanvasWidget : public QWidget {
   void makeSelection(const Path& path, SelectionOp op, const std::string& name);
   // The clock the strokes' seeds read.
   void setWallClock(Clock clock) { wallClock_ = std::move(clock); }
-  // The model operations some presses hand their results to.
+  // The model operations the tools hand their results to.
   void setModelCalls(CanvasModelCalls calls) { modelCalls_ = std::move(calls); }
+
+  // ---- Drags and releases ----
+
+  // The open transform dragged by the handle (its drag code) to the document point, from the
+  // geometry at the press; the preview is drawn once per turn of the event loop, for the
+  // latest point.
+  void dragTransform(std::int64_t code, PointF point, bool shift);
+  // The current tool's size scaled by the factor and held to its range.
+  void adjustSize(double factor);
 
   // ---- Input in view points, as the boundary delivers it ----
 
@@ -272,6 +284,32 @@ class CanvasWidget : public QWidget {
   void updateAntsTimer();
   void marchAnts();
 
+  // A drag the press started belongs to the shown session.
+  void bindDrag(const PointerEvent& event);
+  // The drag's session is no longer shown, or something replaced the pixels a retouch stroke
+  // last wrote: the drag cannot go on.
+  bool dragIsStale() const;
+  // Ends the drag with nothing written or committed, its document back at its last commit.
+  void abandonDrag();
+  // The mouse went elsewhere without a release (a modal window, a popup, the window losing
+  // its activation): the drag ends as at a release where the pointer was last seen.
+  void releaseLostDrag();
+  void dragRetouch(drag::Retouch& retouch, PointF c);
+  void dragMove(PointF c);
+  void dragCrop(std::int64_t code, PointF c);
+  void scheduleTransformPreview();
+  void releasePaint(const drag::Paint& paint);
+  void releaseRetouch(const drag::Retouch& retouch);
+  void releaseMove(const drag::Move& move, PointF c);
+  void releaseTransform();
+  void releaseMarquee(const PointerEvent& event, PointF c);
+  void releaseLasso(const PointerEvent& event, PointF c);
+  void releaseGradient(PointF c);
+  void releaseShape(const PointerEvent& event, PointF c);
+  void releaseQuick(const PointerEvent& event);
+  // Whether the canvas answers the key (for Qt's shortcut override: menus win otherwise).
+  bool takesShortcutKey(const KeyEvent& event) const;
+
   // The presses of the tools, after the preamble.
   void pressTransform(TransformSession& session, PointF c);
   void pressCrop(const PointerEvent& event, PointF c);
@@ -328,6 +366,10 @@ class CanvasWidget : public QWidget {
   std::optional<TransformStart> transformStart_;
   std::optional<RectF> cropStart_;
   bool flushScheduled_ = false;
+  bool previewScheduled_ = false;
+  // The session the drag started on, and the last pointer event it saw.
+  DocSessionPtr dragSession_;
+  std::optional<PointerEvent> lastPointer_;
   // The last pen press, for the pen's double clicks.
   std::optional<CanvasEventBoundary::PenPress> penPress_;
 };

@@ -1,6 +1,7 @@
 #include "app/kit/ChromeButton.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -60,7 +61,11 @@ void ChromeButton::paintEvent(QPaintEvent*) {
   const QColor ink = isProminent() ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.82f);
   const QColor shadow =
       isProminent() ? QColor::fromRgbF(0, 0, 0, 0.5f) : QColor::fromRgbF(1, 1, 1, 0.65f);
-  drawTextWithShadow(painter, area, Qt::AlignCenter | Qt::TextSingleLine, text(), labelFont(), ink,
+  // Given less room than its label needs, the label is cut short with an ellipsis.
+  const QString label =
+      QFontMetricsF(labelFont())
+          .elidedText(text(), Qt::ElideRight, area.width() - 2 * labelPadding().width());
+  drawTextWithShadow(painter, area, Qt::AlignCenter | Qt::TextSingleLine, label, labelFont(), ink,
                      shadow, QPointF(0, scale()));
 }
 

@@ -10,8 +10,9 @@
 // stores (LumatelModelStores.cpp), the layer operations (LumatelModelLayers.cpp), the mask
 // operations (LumatelModelMasks.cpp), the image geometry (LumatelModelGeometry.cpp), autosave
 // (LumatelModelAutosave.cpp), the selection operations (LumatelModelSelection.cpp), fill, clear
-// and the pasteboard (LumatelModelPasteboard.cpp) and new, open and place
-// (LumatelModelOpen.cpp). Further operations join as groups of their own.
+// and the pasteboard (LumatelModelPasteboard.cpp), new, open and place (LumatelModelOpen.cpp)
+// and saving, exporting and closing (LumatelModelFiles.cpp). Further operations join as groups
+// of their own.
 #pragma once
 
 #include <QObject>
@@ -45,6 +46,7 @@
 #include "engine/document/LumatelLayerKind.h"
 #include "engine/document/ShapeSpec.h"
 #include "engine/document/TextSpec.h"
+#include "engine/io/PhotoExportOptions.h"
 #include "engine/paint/BrushSettings.h"
 #include "engine/paint/GradientKind.h"
 #include "engine/paint/SelectionOp.h"
@@ -431,6 +433,31 @@ class LumatelModel : public QObject {
   // The time on the model's clock (setClock): the system clock unless a test installs its own.
   DocSession::Date now() const;
 
+  // ---- Save, export, close and quit (LumatelModelFiles.cpp) ----
+  //
+  // Synchronous on the main thread, each file written atomically: a failed write leaves a file
+  // already at the target as it was. What is written is the last committed state, never a live
+  // preview or transform. Exports change neither savedChange nor fileURL.
+
+  // Writes the current picture to its file, or, with `as` or without a file, asks where first
+  // (a cancelled panel does nothing). Nothing without a picture.
+  void save(bool as = false);
+  // Writes the session as a native document. On success it saves to the file from now on, takes
+  // its name, counts as unchanged, loses its recovery copy, joins the recent documents and the
+  // status line says so; otherwise the alert "Couldn't save" and the session is unchanged.
+  bool write(DocSession& session, const std::filesystem::path& file);
+  // Asks where, then writes the current picture as a layered PSD.
+  void exportPSD();
+  // Asks where, then writes the current picture flattened in the options' format.
+  void exportPicture(const PhotoExportOptions& options);
+  // Closes the session (the current one without an id), asking first when it has unsaved
+  // changes; a cancelled question or a save that did not happen keeps it open. The last
+  // remaining session becomes current, whichever one closed.
+  void close(std::optional<Uuid> id = std::nullopt);
+  // Closes every changed session in tab order, asking about each; false at the first one that
+  // stays open. Unchanged sessions stay.
+  bool shouldQuit();
+
   // ---- Seams: the canvas, the system panels and the autosave timer ----
 
   // Held weakly: a canvas that is gone reads as none, and every call to it is skipped.
@@ -563,6 +590,9 @@ class LumatelModel : public QObject {
   // Runs the document work of a funnel step; when it throws, the document goes back to its last
   // commit and an alert titled with the step name says why. False when it threw.
   bool guarded(const std::string& step, LumatelDocument& doc, const std::function<void()>& work);
+  // Runs the file work of a save or an export; what it throws raises the alert with the title.
+  // False then.
+  bool succeeded(const std::string& alertTitle, const std::function<void()>& work);
 
   Sessions sessions_;
   std::optional<Uuid> currentID_;

@@ -21,6 +21,7 @@
 #include "app/model/LumatelModel.h"
 #include "app/panels/LayerKindText.h"
 #include "app/panels/LayerRowView.h"
+#include "app/panels/PanelScrollArea.h"
 
 namespace lumatel {
 namespace {
@@ -182,21 +183,14 @@ QWidget* LayersPanel::buildList() {
   auto* well = new ListWell;
   auto* inside = new QVBoxLayout(well);
   inside->setContentsMargins(0, 0, 0, 0);
-  list_ = new QScrollArea;
-  list_->setObjectName("layerList");
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setWidgetResizable(true);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->viewport()->setAutoFillBackground(false);
   rowsHost_ = new QWidget;
   rowsLayout_ = new QVBoxLayout(rowsHost_);
   const int pad = Kit::pixels(2, buildScale());
   rowsLayout_->setContentsMargins(0, pad, 0, pad);
   rowsLayout_->setSpacing(Kit::pixels(3, buildScale()));
   rowsLayout_->addStretch(1);
-  list_->setWidget(rowsHost_);
-  // The scroll area fills what it holds; the well behind shows through instead.
-  rowsHost_->setAutoFillBackground(false);
+  // The well behind shows through the list.
+  list_ = panelScrollArea(QStringLiteral("layerList"), rowsHost_);
   inside->addWidget(list_);
   return well;
 }

@@ -1,37 +1,19 @@
 #include "app/panels/SheetHost.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/kit/Caption.h"
-#include "app/kit/ChromeButton.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/QaroThemeRoot.h"
 #include "app/model/LumatelModel.h"
+#include "app/panels/NewDocumentSheet.h"
+#include "app/panels/PlaceholderSheet.h"
 
 namespace lumatel {
-namespace {
 
-QWidget* standInSheet(LumatelModel& model, const Sheet& sheet) {
-  const double scale = Kit::scale();
-  auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  const int margin = Kit::pixels(18, scale);
-  column->setContentsMargins(margin, margin, margin, margin);
-  column->setSpacing(Kit::pixels(14, scale));
-  column->addWidget(new Caption(QString::fromStdString(sheet.id())));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* cancel = new ChromeButton(QStringLiteral("Cancel"));
-  QObject::connect(cancel, &QAbstractButton::clicked, &model,
-                   [&model] { model.setSheet(std::nullopt); });
-  buttons->addWidget(cancel);
-  column->addLayout(buttons);
-  body->setMinimumWidth(Kit::pixels(360, scale));
-  return body;
+SheetView* SheetHost::makeView(LumatelModel& model, const Sheet& sheet) {
+  if (sheet.kind == Sheet::Kind::newDocument) return new NewDocumentSheet(model);
+  return new PlaceholderSheet(model, sheet);
 }
-
-}  // namespace
 
 SheetHost::SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent)
     : QWidget(parent), sheet_(std::move(sheet)) {
@@ -39,8 +21,25 @@ SheetHost::SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent)
   setWindowTitle(QString::fromStdString(sheet_.id()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(
-      new QaroThemeRoot([&model, shown = sheet_] { return standInSheet(model, shown); }));
+  root_ = new QaroThemeRoot([this, &model] {
+    auto* padded = new QWidget;
+    auto* inside = new QVBoxLayout(padded);
+    const int margin = Kit::pixels(18, Kit::scale());
+    inside->setContentsMargins(margin, margin, margin, margin);
+    inside->setSizeConstraint(QLayout::SetFixedSize);
+    view_ = makeView(model, sheet_);
+    inside->addWidget(view_);
+    return padded;
+  });
+  layout->addWidget(root_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  const QPointer<SheetHost> self(this);
+  cancel_ = [self] {
+    if (self && self->view_) self->view_->dismiss();
+  };
+  confirm_ = [self] {
+    if (self && self->view_) self->view_->confirm();
+  };
 }
 
 }  // namespace lumatel

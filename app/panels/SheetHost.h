@@ -1,18 +1,21 @@
-// The content of every modal sheet: the sheet's view for a `Sheet` value, padded and themed.
-// The window's presenter puts it in a dialog titled with the host's window title and asks it
-// what a dismissal and Return run.
-//
-// For now each sheet is a stand-in: its id as title and a Cancel button that closes it.
+// The content of every modal sheet: the sheet's view for a `Sheet` value, made afresh (so every
+// opening starts from its initial state), padded by 18 points and themed. The window's
+// presenter puts it in a dialog titled with the host's window title; Return runs the host's
+// confirm action and a dismissal (Escape, the dialog's close button) its cancel action, which
+// reach the view shown at that moment.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 #include "app/model/Sheet.h"
+#include "app/panels/SheetView.h"
 
 namespace lumatel {
 
 class LumatelModel;
+class QaroThemeRoot;
 
 class SheetHost : public QWidget {
   Q_OBJECT
@@ -20,15 +23,20 @@ class SheetHost : public QWidget {
  public:
   SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent = nullptr);
 
+  // The view of a sheet, unpadded and outside any theme root.
+  static SheetView* makeView(LumatelModel& model, const Sheet& sheet);
+
   const Sheet& sheet() const { return sheet_; }
-  // Run when the sheet is dismissed otherwise than by its own buttons (Escape, the dialog's
-  // close button). Empty: the presenter only clears the model's sheet.
+  // The view shown now (the theme root makes it again when the theme changes).
+  SheetView* view() const { return view_; }
+  // The view's dismissal and its Return; each does nothing once the host is gone.
   const std::function<void()>& cancelAction() const { return cancel_; }
-  // Run by Return. Empty: Return does nothing.
   const std::function<void()>& confirmAction() const { return confirm_; }
 
  private:
   Sheet sheet_;
+  QaroThemeRoot* root_;
+  QPointer<SheetView> view_;
   std::function<void()> cancel_;
   std::function<void()> confirm_;
 };

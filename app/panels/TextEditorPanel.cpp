@@ -1,16 +1,15 @@
 #include "app/panels/TextEditorPanel.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/kit/ColorWell.h"
+#include "app/kit/FontMenu.h"
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/Look.h"
@@ -54,29 +53,18 @@ TextEditorPanel::TextEditorPanel(LumatelModel& model, const Uuid& id, QWidget* p
   column_->addWidget(text_);
 
   QHBoxLayout* face = row();
-  // A stand-in for the font menu of the options bar until it lands: a button titled with the
-  // family that lists the installed families and writes the one chosen.
-  family_ = new QPushButton;
-  family_->setObjectName("fontFamily");
-  family_->setFont(qaFont(11, FontWeight::medium));
-  family_->setFixedWidth(Kit::pixels(150, scale));
-  family_->setFocusPolicy(Qt::TabFocus);
-  auto* families = new QMenu(family_);
-  connect(families, &QMenu::aboutToShow, this, [this, families] {
-    if (!families->isEmpty()) return;
-    for (const QString& name : QFontDatabase::families()) {
-      connect(families->addAction(name), &QAction::triggered, this,
-              [this, name] { b(&TextSpec::fontFamily, std::string()).set(name.toStdString()); });
-    }
-  });
-  family_->setMenu(families);
-  bindValue(family_, [this] {
-    showIn(family_, [this](QPushButton* button) {
-      const QString name =
-          QString::fromStdString(b(&TextSpec::fontFamily, std::string(kFallbackFamily)).get());
-      if (button->text() != name) button->setText(name);
-    });
-  });
+  // The font menu the text tool's options use, bound to the layer's family.
+  auto* fonts = new FontMenu({[this] {
+                                return QString::fromStdString(
+                                    b(&TextSpec::fontFamily, std::string(kFallbackFamily)).get());
+                              },
+                              [this](const QString& name) {
+                                b(&TextSpec::fontFamily, std::string()).set(name.toStdString());
+                              }});
+  fonts->setObjectName("fontFamily");
+  family_ = fonts;
+  bindValue(fonts,
+            [this, fonts] { showIn(fonts, [](FontMenu* menu) { menu->syncFromBinding(); }); });
   face->addWidget(family_);
   auto* colorLabel = new QLabel(QStringLiteral("Color"));
   colorLabel->setFont(qaFont(11, FontWeight::medium));

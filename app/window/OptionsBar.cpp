@@ -1,6 +1,7 @@
 #include "app/window/OptionsBar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -150,9 +151,35 @@ std::vector<QWidget*> OptionsBar::content() {
       return quickSelectContent();
     case Tool::crop:
       return cropContent();
-    default:
-      return {};
+    case Tool::brush:
+    case Tool::eraser:
+    case Tool::smudge:
+      return brushContent();
+    case Tool::clone:
+    case Tool::heal:
+    case Tool::spotHeal:
+    case Tool::dodge:
+    case Tool::burn:
+    case Tool::sponge:
+    case Tool::blur:
+    case Tool::sharpen:
+      return retouchContent();
+    case Tool::redEye:
+      return redEyeContent();
+    case Tool::gradient:
+      return gradientContent();
+    case Tool::bucket:
+      return bucketContent();
+    case Tool::text:
+      return textContent();
+    case Tool::shape:
+      return shapeContent();
+    case Tool::eyedropper:
+    case Tool::hand:
+    case Tool::zoom:
+      return tipContent();
   }
+  return {};
 }
 
 std::vector<QWidget*> OptionsBar::cropButtons() {
@@ -205,6 +232,19 @@ QCheckBox* OptionsBar::checkbox(const QString& text, Binding<bool> value) {
   connect(box, &QCheckBox::clicked, this, [set = value.set](bool on) { set(on); });
   bindShown<QCheckBox>(box, [get = value.get](QCheckBox* shown) {
     if (shown->isChecked() != get()) shown->setChecked(get());
+  });
+  return box;
+}
+
+QComboBox* OptionsBar::choice(const QStringList& labels, Binding<int> value, double width) {
+  auto* box = new QComboBox;
+  box->addItems(labels);
+  box->setFont(qaFont(11.5));
+  box->setFocusPolicy(Qt::TabFocus);
+  box->setFixedWidth(Kit::pixels(width, buildScale()));
+  connect(box, &QComboBox::activated, this, [set = value.set](int index) { set(index); });
+  bindShown<QComboBox>(box, [get = value.get](QComboBox* shown) {
+    if (shown->currentIndex() != get()) shown->setCurrentIndex(get());
   });
   return box;
 }

@@ -23,6 +23,7 @@
 #include "engine/tools/RetouchSettings.h"
 
 class QCheckBox;
+class QComboBox;
 class QHBoxLayout;
 
 namespace lumatel {
@@ -63,6 +64,9 @@ class OptionsBar : public ModelView {
   // A checkbox bound to a Bool of the model.
   QCheckBox* checkbox(const QString& text, Binding<bool> value);
 
+  // A pop-up choice `width` points wide among `labels`, bound to the chosen label's index.
+  QComboBox* choice(const QStringList& labels, Binding<int> value, double width);
+
   // The transform's mode picker, Apply and Cancel, placed straight into the row.
   std::vector<QWidget*> transformControls();
   // How a new selection combines with the one there is.
@@ -82,6 +86,18 @@ class OptionsBar : public ModelView {
   std::vector<QWidget*> magicWandContent();
   std::vector<QWidget*> quickSelectContent();
   std::vector<QWidget*> cropContent();
+  // The brush, eraser and smudge (OptionsBarBrushes.cpp).
+  std::vector<QWidget*> brushContent();
+  // The eight retouch brushes (OptionsBarRetouch.cpp).
+  std::vector<QWidget*> retouchContent();
+  // Red eye, gradient, bucket, text and shape, and the tip of the view tools
+  // (OptionsBarTools.cpp).
+  std::vector<QWidget*> redEyeContent();
+  std::vector<QWidget*> gradientContent();
+  std::vector<QWidget*> bucketContent();
+  std::vector<QWidget*> textContent();
+  std::vector<QWidget*> shapeContent();
+  std::vector<QWidget*> tipContent();
 
   std::vector<QWidget*> cropButtons();
   bool activeLayerHasMask() const;

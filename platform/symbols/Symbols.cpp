@@ -2,6 +2,7 @@
 
 #include "platform/symbols/GlyphPaths.h"
 #include "platform/symbols/LayerGlyphs.h"
+#include "platform/symbols/SheetGlyphs.h"
 
 namespace lumatel::Symbols {
 namespace {
@@ -13,7 +14,7 @@ QPainterPath placeholder(qreal s) {
 }
 
 const GlyphEntry* find(std::string_view name) {
-  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs()}) {
+  for (const auto glyphs : {chromeGlyphs(), toolGlyphs(), selectionModeGlyphs(), sheetGlyphs()}) {
     for (const GlyphEntry& entry : glyphs) {
       if (entry.name == name) return &entry;
     }
