@@ -117,8 +117,15 @@ void AdjustmentEditor::rebuild() {
 }
 
 void AdjustmentEditor::syncValues() {
-  if (histogram_) histogram_->setChannel(channel_);
-  if (curves_) curves_->setChannel(channel_);
+  // The picture may have changed: the graphs ask the cache again when they paint.
+  if (histogram_) {
+    histogram_->setChannel(channel_);
+    histogram_->update();
+  }
+  if (curves_) {
+    curves_->setChannel(channel_);
+    curves_->update();
+  }
   if (channelPicker_) channelPicker_->update();
   if (tonePicker_) tonePicker_->update();
   ModelSyncing::syncValues();
