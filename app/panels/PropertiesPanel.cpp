@@ -13,6 +13,7 @@
 #include "app/kit/Look.h"
 #include "app/kit/QaAnodizedPill.h"
 #include "app/model/LumatelModel.h"
+#include "app/panels/AdjustmentEditor.h"
 #include "app/panels/EffectsEditor.h"
 #include "app/panels/FillEditorPanel.h"
 #include "app/panels/ShapeEditorPanel.h"
@@ -206,7 +207,7 @@ QWidget* PropertiesPanel::buildLayerBody(const LumatelLayer& layer) {
       editor_ = new FillEditorPanel(model_, layer.id);
       break;
     case LumatelLayerKind::adjustment:
-      // The adjustment settings get an editor of their own.
+      editor_ = new AdjustmentEditor(model_, layer.id);
       break;
   }
   if (editor_) column->addWidget(editor_);

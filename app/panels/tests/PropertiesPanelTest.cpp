@@ -6,6 +6,7 @@
 
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/QaAnodizedPill.h"
+#include "app/panels/AdjustmentEditor.h"
 #include "app/panels/EffectsEditor.h"
 #include "app/panels/FillEditorPanel.h"
 #include "app/panels/PropertiesPanel.h"
@@ -43,6 +44,7 @@ std::string editorKind(const EditorView* editor) {
   if (dynamic_cast<const TextEditorPanel*>(editor)) return "text";
   if (dynamic_cast<const ShapeEditorPanel*>(editor)) return "shape";
   if (dynamic_cast<const FillEditorPanel*>(editor)) return "fill";
+  if (dynamic_cast<const AdjustmentEditor*>(editor)) return "adjustment";
   return "?";
 }
 
@@ -61,7 +63,7 @@ TEST(PropertiesPanelTest, ContentFollowsTheLayerKind) {
       {"Title", "TEXT LAYER", "text", true, nullptr},
       {"Box", "SHAPE LAYER", "shape", true, nullptr},
       {"Paint", "FILL LAYER", "fill", true, nullptr},
-      {"Levels", "ADJUSTMENT LAYER", "-", false, nullptr},
+      {"Levels", "ADJUSTMENT LAYER", "adjustment", false, nullptr},
       {"Group", "GROUP", "-", false,
        "Group of 3 layers. Opacity, blend mode and a mask apply to the whole group. Adjustment "
        "layers inside a group only change that group."},
