@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace lumatel {
-namespace {
 
 QString oneLine(QString text) {
   for (QChar& c : text) {
@@ -15,8 +14,6 @@ QString oneLine(QString text) {
   }
   return text;
 }
-
-}  // namespace
 
 ElidedLabel::ElidedLabel(const QString& text, const QFont& font, LookColor Look::*color,
                          QWidget* parent)

@@ -10,6 +10,9 @@
 
 namespace lumatel {
 
+// The text with every line break (LF, CR, U+2028, U+2029) turned into a space.
+QString oneLine(QString text);
+
 class ElidedLabel : public QWidget {
   Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/kit/ChromeButton.h"
+#include "app/kit/ElidedLabel.h"
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/KitSymbols.h"
@@ -15,15 +16,6 @@
 
 namespace lumatel {
 namespace {
-
-QString oneLine(QString text) {
-  for (QChar& c : text) {
-    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
-      c = u' ';
-    }
-  }
-  return text;
-}
 
 QString elided(const QString& line, const QFont& font, int width) {
   const QFontMetrics metrics(font);
