@@ -5,10 +5,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/model/AppFolders.h"
 #include "app/model/LumatelModel.h"
 #include "app/model/tests/RecordingCanvasView.h"
 #include "app/model/tests/ScriptedPanels.h"
@@ -35,6 +39,30 @@ class FreshSettings {
 
  private:
   QTemporaryDir folder_;
+};
+
+// Points the user's data folder (and so the application folder and the Trash) somewhere of the
+// test's own for the life of the object.
+class DataHome {
+ public:
+  DataHome() {
+    if (const char* now = std::getenv("XDG_DATA_HOME")) previous_ = now;
+    setenv("XDG_DATA_HOME", folder_.path().toLocal8Bit().constData(), 1);
+  }
+  ~DataHome() {
+    if (previous_) {
+      setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    AppFolders::setBaseOverride(std::nullopt);
+  }
+  std::filesystem::path path() const { return std::filesystem::path(folder_.path().toStdString()); }
+  std::filesystem::path trash() const { return path() / "Trash" / "files"; }
+
+ private:
+  QTemporaryDir folder_;
+  std::optional<std::string> previous_;
 };
 
 // The keys the process's store announces from now on, in order.

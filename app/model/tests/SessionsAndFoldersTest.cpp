@@ -10,6 +10,7 @@
 
 #include "app/model/AppFolders.h"
 #include "app/model/DocSession.h"
+#include "app/model/tests/ModelTestSupport.h"
 #include "engine/document/tests/DocumentTestSupport.h"
 
 namespace lumatel {
@@ -71,27 +72,6 @@ TEST(DocSessionTest, EveryRenameIsAnnounced) {
   session.setName("Holiday");
   EXPECT_EQ(seen, (std::vector<std::string>{"Holiday", "Holiday"}));
 }
-
-// Points the user's data folder somewhere of the test's own for the life of the object.
-class DataHome {
- public:
-  DataHome() : previous_(std::getenv("XDG_DATA_HOME")) {
-    setenv("XDG_DATA_HOME", folder_.path().toLocal8Bit().constData(), 1);
-  }
-  ~DataHome() {
-    if (previous_) {
-      setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-    AppFolders::setBaseOverride(std::nullopt);
-  }
-  fs::path path() const { return fs::path(folder_.path().toStdString()); }
-
- private:
-  QTemporaryDir folder_;
-  std::optional<std::string> previous_;
-};
 
 TEST(AppFoldersTest, BaseAndAutosaveInTheUsersDataFolder) {
   DataHome home;

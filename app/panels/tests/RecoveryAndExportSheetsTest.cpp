@@ -26,29 +26,6 @@ using sheettest::Opened;
 
 const DocSession::Date kMorning = sys_days(2026y / March / 1) + hours(9) + minutes(30);
 
-// The user's data folder (and so the Trash) somewhere of the test's own.
-class DataHome {
- public:
-  DataHome() {
-    if (const char* now = std::getenv("XDG_DATA_HOME")) previous_ = now;
-    setenv("XDG_DATA_HOME", folder_.path().toLocal8Bit().constData(), 1);
-  }
-  ~DataHome() {
-    if (previous_) {
-      setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
-  std::filesystem::path trash() const {
-    return std::filesystem::path(folder_.path().toStdString()) / "Trash" / "files";
-  }
-
- private:
-  QTemporaryDir folder_;
-  std::optional<std::string> previous_;
-};
-
 struct RecoverySheetTest : ::testing::Test {
   DataHome data;
   RecoveryFolder folder;
