@@ -60,7 +60,7 @@ constexpr int kFilterSheetWidth = 420;
 constexpr int kExportSheetWidth = 470;
 
 // The Smart Fill demonstration: the hole, in picture pixels from the top-left corner, and the
-// smallest picture that holds it.
+// smallest picture that holds it, where the hole lies against the lower right corner.
 const QRect kHole(635, 570, 185, 480);
 constexpr int kDemoWidth = 820;
 constexpr int kDemoHeight = 1050;
@@ -198,8 +198,15 @@ std::vector<Shot> shots(LumatelModel& model, LumatelDocument& poster) {
   };
 }
 
-// The portrait, scaled up when it cannot hold the hole, as the demonstration reads it.
-std::optional<QImage> demoPortrait() {
+// The portrait as the demonstration reads it, and the hole in it. A photo too small for the hole
+// is scaled up to hold it, and the hole then keeps to the lower right corner as in the smallest
+// such picture: at the fixed place it would fall across the face of a sitter in the middle.
+struct DemoPortrait {
+  QImage image;
+  QRect hole;
+};
+
+std::optional<DemoPortrait> demoPortrait() {
   const std::optional<RGBABuffer> photo =
       LumatelSelfTest::load(LumatelSelfTest::portraitPhotoName());
   if (!photo) return std::nullopt;
@@ -208,12 +215,14 @@ std::optional<QImage> demoPortrait() {
                      .copy();
   const double s = std::max(static_cast<double>(kDemoWidth) / image.width(),
                             static_cast<double>(kDemoHeight) / image.height());
+  QRect hole = kHole;
   if (s > 1) {
     image = image.scaled(static_cast<int>(std::ceil(image.width() * s - 1e-9)),
                          static_cast<int>(std::ceil(image.height() * s - 1e-9)),
                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    hole.translate(image.width() - kDemoWidth, image.height() - kDemoHeight);
   }
-  return image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  return DemoPortrait{image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), hole};
 }
 
 RGBABuffer bufferOf(const QImage& image) {
@@ -237,14 +246,16 @@ bool writeFile(const std::vector<std::uint8_t>& data, const std::filesystem::pat
 
 // Smart Fill on a tall hole in the portrait, shown before (outlined) and after side by side.
 bool smartFillDemo(const std::filesystem::path& folder) {
-  const std::optional<QImage> portrait = demoPortrait();
-  if (!portrait) return false;
-  const int w = portrait->width();
-  const int h = portrait->height();
-  auto doc = std::make_shared<LumatelDocument>(bufferOf(*portrait), 72, "Portrait");
+  const std::optional<DemoPortrait> demo = demoPortrait();
+  if (!demo) return false;
+  const QImage& portrait = demo->image;
+  const QRect& hole = demo->hole;
+  const int w = portrait.width();
+  const int h = portrait.height();
+  auto doc = std::make_shared<LumatelDocument>(bufferOf(portrait), 72, "Portrait");
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(w) * h, 0);
-  for (int y = kHole.top(); y <= kHole.bottom(); ++y) {
-    std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * w + kHole.left(), kHole.width(),
+  for (int y = hole.top(); y <= hole.bottom(); ++y) {
+    std::fill_n(mask.begin() + static_cast<std::ptrdiff_t>(y) * w + hole.left(), hole.width(),
                 std::uint8_t{255});
   }
   doc->setSelection(SelectionTools::selection(mask, w, h, SelectionOp::replace, nullptr));
@@ -260,11 +271,11 @@ bool smartFillDemo(const std::filesystem::path& folder) {
   picture.fill(QColor::fromRgbF(0.1, 0.1, 0.12, 1));
   if (const std::optional<Image> filled = doc->flattenedImage()) {
     QPainter painter(&picture);
-    painter.drawImage(0, 0, *portrait);
+    painter.drawImage(0, 0, portrait);
     painter.drawImage(w + kDemoGap, 0, toQImage(*filled));
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(QColor::fromRgbF(1, 0.85, 0, 1), 3));
-    painter.drawRect(QRectF(kHole.left(), kHole.top(), kHole.width(), kHole.height()));
+    painter.drawRect(QRectF(hole.left(), hole.top(), hole.width(), hole.height()));
   }
   const auto png = ImageExport::pngData(imageFromQImage(picture), 72);
   return png && writeFile(*png, folder / "16-smart-fill-before-after.png");

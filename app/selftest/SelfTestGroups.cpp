@@ -21,12 +21,9 @@ const std::array<Group, 19>& groups() {
       {"Native .lumatel save and reopen", nativeFile},
       {"Layered PSD round trip", psd},
       {"Export formats and sizes", exports},
-      // Out of the run while the cheek check fails on the committed portrait: the softening
-      // measured there is 0.83 of the original texture, short of the 0.8 the check asks. The
-      // group itself is tested on its own (SelfTestGroupsTest).
       {"On-device vision: Select Subject, Quick Select, Smooth Skin; Select Sky (test photos: see "
        "TestImages/TEST IMAGE LICENSES.txt)",
-       {}},
+       [](STest& t) { vision(t); }},
       {"Autosave and crash recovery", recovery},
       {"Themes, interface zoom, branding and built-in Help", themesZoomHelp},
       {"Canvas: tools driven by real mouse events", canvas},

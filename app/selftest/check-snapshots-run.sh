@@ -33,7 +33,7 @@ shots=(
   "11-history-tab.png 360 760" "12-filter-sheet.png 456 760" "13-export-sheet.png 506 760"
   "14-help-retouch.png 900 620" "15-empty-start.png 1500 940"
 )
-portrait="16-smart-fill-before-after.png 1812 1050"
+portrait="16-smart-fill-before-after.png 3178 1050"
 
 # Width, height and whether more than one colour appears, of a PNG (8-bit RGB or RGBA).
 png_facts() {

@@ -166,7 +166,7 @@ TEST(SelfTestFixturesTest, LoadOpensTheTestPhotosAndNothingElse) {
     std::optional<std::pair<int, int>> size;
   };
   const Case cases[] = {
-      {defaultImagesDir(), std::string(portraitPhotoName()), std::pair{512, 600}},
+      {defaultImagesDir(), std::string(portraitPhotoName()), std::pair{800, 532}},
       {defaultImagesDir(), std::string(skyPhotoName()), std::pair{3264, 2448}},
       {defaultImagesDir(), "missing.jpg", std::nullopt},
       {defaultImagesDir(), "TEST IMAGE LICENSES.txt", std::nullopt},

@@ -49,17 +49,12 @@ TEST(SelfTestGroupsTest, TheEngineGroupsPass) {
   expectOnlyPasses({all.begin(), all.begin() + checks.size()}, checks);
 }
 
-// The native file, PSD, export, recovery and interface groups (the 12th to the 17th, the vision
-// group being out of the run).
-TEST(SelfTestGroupsTest, TheFileRecoveryAndInterfaceGroupsPass) {
-  const std::vector<int> checks{7, 7, 10, 4, 17};
+// The native file, PSD, export, vision, recovery and interface groups (the 12th to the 17th),
+// the vision group on the committed photos.
+TEST(SelfTestGroupsTest, TheFileVisionAndInterfaceGroupsPass) {
+  const std::vector<int> checks{7, 7, 10, 14, 4, 17};
   const auto& all = LumatelSelfTest::groups();
-  std::vector<Group> groups;
-  for (std::size_t i = 11; i < 17; ++i) {
-    if (all[i].checks) groups.push_back(all[i]);
-  }
-  ASSERT_EQ(groups.size(), checks.size());
-  expectOnlyPasses(groups, checks);
+  expectOnlyPasses({all.begin() + 11, all.begin() + 17}, checks);
 }
 
 // The canvas group (the 18th): six checks on a real canvas driven by mouse drags.
@@ -83,19 +78,6 @@ std::vector<std::string> checkLines(const std::vector<Group>& groups) {
     }
   }
   return lines;
-}
-
-// The vision group on the committed photos: every check passes but the cheek's, whose
-// softening falls short on this portrait. It is why the group is out of the run; once the cheek
-// check passes, this test fails and the group goes back into the run.
-TEST(SelfTestGroupsTest, TheVisionGroupPassesButForTheCheekOnThisPortrait) {
-  const std::vector<Group> groups{{"Vision", [](STest& t) { LumatelSelfTest::vision(t); }}};
-  const std::vector<std::string> lines = checkLines(groups);
-  EXPECT_EQ(lines.size(), 14u) << ::testing::PrintToString(lines);
-  for (const std::string& line : lines) {
-    const bool cheek = line.find("fine cheek texture is softened") != std::string::npos;
-    EXPECT_TRUE(line.starts_with(cheek ? "FAIL  " : "PASS  ")) << line;
-  }
 }
 
 // The interface group names the maker as the credits do.
