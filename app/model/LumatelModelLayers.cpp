@@ -38,17 +38,10 @@ void LumatelModel::addAdjustment(AdjustmentType type) {
 
 void LumatelModel::addFill(FillKind kind) {
   act("New Fill Layer", [this, kind](LumatelDocument& doc) {
-    // The paint colours as they are when the step runs.
+    // The paint colours as they are when the step runs; the rest as a new fill has them.
     FillSpec spec(kind);
     spec.color1 = RGBA(primary_);
     spec.color2 = RGBA(secondary_);
-    spec.angle = 90;
-    spec.centerX = 0.5;
-    spec.centerY = 0.5;
-    spec.radius = 0.5;
-    spec.pattern = PatternKind::checker;
-    spec.scale = 32;
-    spec.reverse = false;
     doc.addFill(spec);
     return true;
   });
