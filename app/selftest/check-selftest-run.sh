@@ -10,26 +10,12 @@ lumatel=$1
 mode=$2
 checks=$3
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/lumatel-selftest-home.XXXXXX")
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" TMPDIR="$home/tmp"
-mkdir -p "$XDG_CONFIG_HOME/Qaro" "$XDG_DATA_HOME" "$TMPDIR"
-
-# The user has chosen a theme, a zoom and a tool; the other three kept keys are unset.
-settings="$XDG_CONFIG_HOME/Qaro/Lumatel.conf"
-printf '[General]\nqaro.lt.tool=lasso\nqaro.theme=rose-gold\nqaro.zoom=1.15\n' >"$settings"
-cp "$settings" "$home/settings-before"
+source "$(dirname "$0")/run-home.sh" selftest
 
 args=(--selftest)
 [ "$mode" = sabotage ] && args=(--sabotage --selftest)
 "$lumatel" "${args[@]}" >"$home/out" 2>"$home/err"
 status=$?
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
 
 if [ "$mode" = sabotage ]; then
   [ "$status" -eq 1 ] || fail "exit status $status, want 1"
@@ -43,16 +29,10 @@ else
   want="RESULT: ALL $checks CHECKS PASSED"
 fi
 [ "$(tail -n 1 "$home/out")" = "$want" ] || fail "the last line is not \"$want\""
-[ -s "$home/err" ] && fail "standard error is not empty"
-cmp -s "$settings" "$home/settings-before" || fail "the user's settings file changed"
-compgen -G "$TMPDIR/qaro-lumatel-selftest-*" >/dev/null && fail "a run folder was left behind"
-[ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the run wrote into the user's data folder"
+check_home_untouched
 
 if [ "$failures" -gt 0 ]; then
-  echo "--- standard output"
-  cat "$home/out"
-  echo "--- standard error"
-  cat "$home/err"
+  show_run
   exit 1
 fi
 echo "$want"

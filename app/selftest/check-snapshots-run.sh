@@ -10,19 +10,7 @@ set -uo pipefail
 lumatel=$1
 mode=$2
 
-home=$(mktemp -d "${TMPDIR:-/tmp}/lumatel-snapshots-home.XXXXXX")
-trap 'rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" TMPDIR="$home/tmp"
-mkdir -p "$XDG_CONFIG_HOME/Qaro" "$XDG_DATA_HOME" "$TMPDIR"
-settings="$XDG_CONFIG_HOME/Qaro/Lumatel.conf"
-printf '[General]\nqaro.lt.tool=lasso\nqaro.theme=rose-gold\nqaro.zoom=1.15\n' >"$settings"
-cp "$settings" "$home/settings-before"
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/run-home.sh" snapshots
 
 shots=(
   "01-main-cobalt-gunmetal.png 1500 940" "02-main-rose-gold.png 1500 940"
@@ -84,13 +72,6 @@ run_into() {
   status=$?
 }
 
-check_common() {
-  [ -s "$home/err" ] && fail "standard error is not empty"
-  cmp -s "$settings" "$home/settings-before" || fail "the user's settings file changed"
-  compgen -G "$TMPDIR/qaro-lumatel-selftest-*" >/dev/null && fail "a run folder was left behind"
-  [ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "the run wrote into the user's data folder"
-}
-
 # The files of the folder, exactly the expected ones at their sizes, none of one colour.
 check_files() {
   local folder=$1
@@ -116,18 +97,11 @@ expected_lines() {
   for entry in "$@"; do echo "wrote ${entry%% *}"; done
 }
 
-show_run() {
-  echo "--- standard output"
-  cat "$home/out"
-  echo "--- standard error"
-  cat "$home/err"
-}
-
 if [ "$mode" = full ]; then
   out="$home/shots"
   run_into "$out"
   [ "$status" -eq 0 ] || fail "exit status $status, want 0"
-  check_common
+  check_home_untouched
   {
     expected_lines "${shots[@]}"
     echo "Smart Fill demo"
@@ -144,7 +118,7 @@ else
   mkdir -p "$home/empty"
   run_into "$out" --images "$home/empty"
   [ "$status" -eq 0 ] || fail "without photos: exit status $status, want 0"
-  check_common
+  check_home_untouched
   [ "$(tail -n 1 "$home/out")" = "Snapshots: 15 written to $out" ] ||
     fail "without photos: the summary is not \"Snapshots: 15 written to $out\""
   grep -q "^Smart Fill demo" "$home/out" && fail "without photos: a Smart Fill demo ran"
@@ -156,7 +130,7 @@ else
   out="$home/plain-file/shots"
   run_into "$out"
   [ "$status" -eq 1 ] || fail "unwritable: exit status $status, want 1"
-  check_common
+  check_home_untouched
   failed=$(grep -c "^FAILED " "$home/out")
   [ "$failed" -eq 14 ] || fail "unwritable: $failed FAILED lines, want 14"
   grep -q "^wrote " "$home/out" && fail "unwritable: a file was reported written"
