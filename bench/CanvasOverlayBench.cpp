@@ -22,29 +22,27 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "app/canvas/CanvasWidget.h"
 #include "app/canvas/GhostImage.h"
 #include "app/canvas/MarchingAnts.h"
-#include "app/model/LumatelModel.h"
 #include "bench/BenchApplication.h"
 #include "bench/CanvasBenchPicture.h"
+#include "bench/CanvasBenchScene.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/paint/CoverageMask.h"
 #include "engine/tools/SelectionOutline.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/QtInterop.h"
 
 namespace lumatel {
 namespace {
 
-const QSize kCanvasSize(1280, 800);
+using bench::kCanvasSize;
+
 // Block spacings that give about 10,000, 100,000 and 1,000,000 runs on 6000 x 4000.
 constexpr std::array<int, 3> kSpacings{98, 31, 10};
 
@@ -80,30 +78,14 @@ std::size_t runsOf(const SelectionPtr& selection) {
   return static_cast<std::size_t>(toQPainterPath(selection->outline()).elementCount() / 2);
 }
 
-// The model, its own settings file, and the canvas showing the picture, fitted.
-struct Scene {
-  QTemporaryDir folder;
-  std::unique_ptr<LumatelModel> model;
-  std::unique_ptr<CanvasWidget> canvas = std::make_unique<CanvasWidget>();
-  DocSessionPtr session;
-
-  Scene() {
-    UserDefaults::useFile(folder.filePath("Lumatel.conf"));
-    model = std::make_unique<LumatelModel>(false);
-    canvas->setModel(model.get());
-    model->setCanvas(canvas->view());
-    canvas->resize(kCanvasSize);
-    session =
-        std::make_shared<DocSession>(bench::canvasPicture().document, "Picture", std::nullopt);
-    // The presses go back to this state after each run.
-    session->doc()->resetHistory();
-    model->updateSessions([&](LumatelModel::Sessions& s) { s.push_back(session); });
-    model->setCurrentID(session->id());
-    canvas->show();
-    QCoreApplication::processEvents();
-    canvas->fit();
+// The canvas showing the picture, fitted.
+struct Scene : bench::CanvasScene {
+  Scene() : CanvasScene(historyReset(bench::canvasPicture().document)) {}
+  // The presses go back to this state after each run.
+  static std::shared_ptr<LumatelDocument> historyReset(std::shared_ptr<LumatelDocument> document) {
+    document->resetHistory();
+    return document;
   }
-  LumatelDocument& document() { return *session->doc(); }
   // The selection shown, or none.
   void select(const SelectionPtr& selection) {
     document().setSelection(selection);

@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -30,21 +29,19 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas/CanvasWidget.h"
-#include "app/model/LumatelModel.h"
 #include "bench/BenchApplication.h"
 #include "bench/CanvasBenchPicture.h"
+#include "bench/CanvasBenchScene.h"
 #include "engine/document/LumatelBrushStroke.h"
 #include "engine/paint/Selection.h"
 #include "engine/tools/TransformSession.h"
-#include "platform/foundation/UserDefaults.h"
 
 namespace lumatel {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const QSize kCanvasSize(1280, 800);
+using bench::kCanvasSize;
 constexpr int kStrokeEvents = 200;
 
 // Squares of 15 pixels every 31 on both axes: about 100,000 runs of outline on 6000 x 4000.
@@ -63,13 +60,27 @@ const SelectionPtr& selection() {
   return made;
 }
 
-// The model with its own settings file, and the shown canvas with the picture plus an empty
-// pixel layer on top for the strokes.
-struct Scene {
-  QTemporaryDir folder;
-  std::unique_ptr<LumatelModel> model;
-  std::unique_ptr<CanvasWidget> canvas = std::make_unique<CanvasWidget>();
-  DocSessionPtr session;
+// The picture's layers plus an empty pixel layer on top for the strokes, with a history of its
+// own.
+struct StrokePicture {
+  std::shared_ptr<LumatelDocument> document;
+  Uuid paintLayer;
+  Uuid topPicture;
+};
+
+StrokePicture strokePicture() {
+  const LumatelDocument& picture = *bench::canvasPicture().document;
+  StrokePicture made;
+  made.document = std::make_shared<LumatelDocument>(picture.width(), picture.height(), 300,
+                                                    picture.layers(), std::nullopt);
+  made.topPicture = made.document->layers().back().id;
+  made.paintLayer = made.document->addPixelLayer("Strokes");
+  made.document->resetHistory();
+  return made;
+}
+
+// The canvas showing that picture, fitted.
+struct Scene : bench::CanvasScene {
   Uuid paintLayer;
   Uuid topPicture;
   QPointingDevice stylus{"bench stylus",
@@ -80,26 +91,11 @@ struct Scene {
                          1,
                          2};
 
-  Scene() {
-    UserDefaults::useFile(folder.filePath("Lumatel.conf"));
-    model = std::make_unique<LumatelModel>(false);
-    canvas->setModel(model.get());
-    model->setCanvas(canvas->view());
-    canvas->resize(kCanvasSize);
-    const LumatelDocument& picture = *bench::canvasPicture().document;
-    auto document = std::make_shared<LumatelDocument>(picture.width(), picture.height(), 300,
-                                                      picture.layers(), std::nullopt);
-    topPicture = document->layers().back().id;
-    paintLayer = document->addPixelLayer("Strokes");
-    document->resetHistory();
-    session = std::make_shared<DocSession>(document, "Picture", std::nullopt);
-    model->updateSessions([&](LumatelModel::Sessions& s) { s.push_back(session); });
-    model->setCurrentID(session->id());
-    canvas->show();
-    QCoreApplication::processEvents();
-    canvas->fit();
-  }
-  LumatelDocument& document() { return *session->doc(); }
+  Scene() : Scene(strokePicture()) {}
+  explicit Scene(StrokePicture picture)
+      : CanvasScene(std::move(picture.document)),
+        paintLayer(picture.paintLayer),
+        topPicture(picture.topPicture) {}
   // One turn of the event loop: the queued flush or preview, then the paint it asked for.
   void turn() {
     QCoreApplication::processEvents();
