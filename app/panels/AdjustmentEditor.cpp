@@ -38,18 +38,6 @@ QLabel* dimText(const QString& text, double size) {
   return label;
 }
 
-// A colour well with its title at its right.
-QWidget* titledWell(QWidget* well, const QString& title) {
-  auto* pair = new QWidget;
-  auto* line = new QHBoxLayout(pair);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->addWidget(well);
-  auto* text = new QLabel(title);
-  text->setFont(qaFont(11, FontWeight::medium));
-  line->addWidget(text);
-  return pair;
-}
-
 struct Preset {
   const char* name;
   RGBA color;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -86,6 +87,17 @@ QComboBox* EditorView::picker(const char* name, std::vector<Entry> entries,
     });
   });
   return box;
+}
+
+QWidget* EditorView::titledWell(QWidget* colorWell, const QString& title) {
+  auto* pair = new QWidget;
+  auto* line = new QHBoxLayout(pair);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(colorWell);
+  auto* text = new QLabel(title);
+  text->setFont(qaFont(11, FontWeight::medium));
+  line->addWidget(text);
+  return pair;
 }
 
 QHBoxLayout* EditorView::row() {

@@ -71,6 +71,8 @@ class EditorView : public ModelView {
 
   QCheckBox* checkBox(const char* name, const QString& label, BindingMaker<bool> value);
   ColorWell* well(const char* name, const QString& help, BindingMaker<RGBA> value);
+  // A colour well with its title at its right.
+  static QWidget* titledWell(QWidget* colorWell, const QString& title);
   SliderRow* slider(Slider options);
   QComboBox* picker(const char* name, std::vector<Entry> entries, BindingMaker<int> value);
   // A row of controls side by side, centred vertically; added to the column.

@@ -14,18 +14,6 @@
 namespace lumatel {
 namespace {
 
-// A well with its label at its right.
-QWidget* labelledWell(QWidget* well, const QString& label) {
-  auto* pair = new QWidget;
-  auto* line = new QHBoxLayout(pair);
-  line->setContentsMargins(0, 0, 0, 0);
-  line->addWidget(well);
-  auto* text = new QLabel(label);
-  text->setFont(qaFont(11, FontWeight::medium));
-  line->addWidget(text);
-  return pair;
-}
-
 // Widgets stacked in a column of their own, shown and hidden together.
 QWidget* together(std::initializer_list<QWidget*> parts, double scale) {
   auto* group = new QWidget;
@@ -59,12 +47,12 @@ FillEditorPanel::FillEditorPanel(LumatelModel& model, const Uuid& id, QWidget* p
       1);
 
   QHBoxLayout* colors = row();
-  colors->addWidget(labelledWell(well("color1", QStringLiteral("Fill color 1"),
-                                      [this] { return b(&FillSpec::color1, RGBA::white); }),
-                                 QStringLiteral("Color 1")));
-  color2_ = labelledWell(well("color2", QStringLiteral("Fill color 2"),
-                              [this] { return b(&FillSpec::color2, RGBA::black); }),
-                         QStringLiteral("Color 2"));
+  colors->addWidget(titledWell(well("color1", QStringLiteral("Fill color 1"),
+                                    [this] { return b(&FillSpec::color1, RGBA::white); }),
+                               QStringLiteral("Color 1")));
+  color2_ = titledWell(well("color2", QStringLiteral("Fill color 2"),
+                            [this] { return b(&FillSpec::color2, RGBA::black); }),
+                       QStringLiteral("Color 2"));
   colors->addWidget(color2_);
   colors->addStretch(1);
 
