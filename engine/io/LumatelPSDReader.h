@@ -17,7 +17,7 @@ namespace lumatel::LumatelPSD {
 // one. The bytes are moved into the reader, never copied. Throws, with nothing of the file
 // kept: BEReader::Short for data that ends early; LumatelFileError (not a PSD document or a
 // version-2 one, a side outside 1...30,000); PSDFile::PSDError for another depth or colour
-// mode and for ZIP-compressed channels; OmbrelFileError::damaged for a record without its blend
+// mode and for ZIP-compressed channels, and PSDError::damaged for a record without its blend
 // signature ("layer record") or a merged picture of fewer than three channels ("channels");
 // PlaneBudgetError when the tiles the file makes pass the budget. Of several failures in the
 // channel data the first in the file is reported.

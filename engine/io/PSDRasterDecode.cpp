@@ -407,7 +407,7 @@ TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const Tile
     PlaneBudget unused(0);
     decodeRasters(whole.bytes(), checks, grid, unused, errors);
     errors.rethrow();
-    throw OmbrelFileError::damaged("channels");
+    throwDamaged(file.dialect, "channels");
   }
   TileSet pixels(grid);
   const RasterJob job{

@@ -66,7 +66,7 @@ void throwFirstChannelError(std::span<const std::uint8_t> bytes, ParsedFile& fil
 
 // The merged picture of a file without layers, as one raster over the canvas: colours
 // premultiplied by the fourth channel, opaque with three. Throws what locating it throws, the
-// first damaged row, OmbrelFileError::damaged("channels") for fewer than three channels (after
+// first damaged row, the dialect's damage "channels" for fewer than three channels (after
 // their rows are read) and PlaneBudgetError.
 TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const TileGrid& grid,
                             PlaneBudget& budget);
