@@ -272,7 +272,12 @@ std::vector<Item> pending(const IDs& excluding, Date now) {
 
 DocSessionPtr restore(const Item& item, const IDs& open) {
   if (open.contains(item.id)) throw RecoveryError::alreadyOpen();
-  std::shared_ptr<LumatelDocument> doc = LumatelFile::decode(readWholeFile(item.file));
+  std::shared_ptr<LumatelDocument> doc;
+  try {
+    doc = LumatelFile::decode(item.file);
+  } catch (const FileReadError& error) {
+    throw RecoveryError::unreadable(error.reason());
+  }
   return std::make_shared<DocSession>(std::move(doc), item.info.name + " (recovered)", std::nullopt,
                                       item.id, true);
 }

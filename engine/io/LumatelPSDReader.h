@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/document/LumatelDocument.h"
+#include "engine/io/InputBytes.h"
 #include "engine/io/PlaneBudget.h"
 
 namespace lumatel::LumatelPSD {
@@ -23,5 +24,8 @@ namespace lumatel::LumatelPSD {
 // channel data the first in the file is reported.
 std::shared_ptr<LumatelDocument> read(std::vector<std::uint8_t> data);
 std::shared_ptr<LumatelDocument> read(std::vector<std::uint8_t> data, PlaneBudget& budget);
+// The same over a mapped file: only the records and the rows being decoded are resident, each
+// band of rows released once its tiles are made.
+std::shared_ptr<LumatelDocument> read(std::shared_ptr<const InputBytes> data, PlaneBudget& budget);
 
 }  // namespace lumatel::LumatelPSD
