@@ -103,8 +103,9 @@ struct Snapshot {
 
 // The state at the document's history cursor: what was last committed, never the pixels of a
 // running preview, transform or stroke. The active layer is the live one when that layer is in
-// the state, else the state's own. With `preview`, the state's composite shrunk to previewSide,
-// rendered through the document's render cache. Runs on the thread that owns the document.
+// the state, else the state's own. With `preview`, the state's composite at most previewSide on
+// its longer side, drawn at that size through the document's render cache (PreviewRender.h).
+// Runs on the thread that owns the document.
 Snapshot snapshot(const LumatelDocument& document, bool preview);
 // A captured state. Its preview is rendered with a render cache of its own, so it may be taken
 // on any thread.
