@@ -20,48 +20,51 @@ std::vector<std::int64_t> boxStarts(std::int64_t canvas, std::int64_t out) {
 }
 
 // The raster averaged down to the small grid: each pixel the mean of the canvas box it covers,
-// absent tiles counting as transparent. Premultiplied colour stays at most its alpha.
+// absent tiles counting as transparent. Premultiplied colour stays at most its alpha. Each output
+// row first adds up its box's canvas rows byte by byte (a loop the compiler vectorises), then
+// sums each box's columns of that.
 RenderCache::Raster reduced(const TileSet& source, const TileGrid& small) {
   const TileGrid& grid = source.grid();
   const std::int64_t width = small.width();
   const std::int64_t height = small.height();
   const std::vector<std::int64_t> columns = boxStarts(grid.width(), width);
   const std::vector<std::int64_t> rows = boxStarts(grid.height(), height);
-  std::vector<std::uint32_t> columnOf(static_cast<std::size_t>(grid.width()));
-  for (std::int64_t x = 0, column = 0; x < grid.width(); ++x) {
-    while (x >= columns[static_cast<std::size_t>(column) + 1]) ++column;
-    columnOf[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(column);
-  }
+  const auto rowBytes = static_cast<std::size_t>(grid.width()) * 4;
   RGBABuffer out(static_cast<int>(width), static_cast<int>(height));
   concurrentPerform(static_cast<std::size_t>(height), [&](std::size_t row) {
     const std::int64_t y0 = rows[row];
     const std::int64_t y1 = rows[row + 1];
-    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 4);
-    for (std::int64_t y = y0; y < y1; ++y) {
-      const int tileRow = static_cast<int>(y >> kTileShift);
-      for (int col = 0; col < grid.cols(); ++col) {
-        const TilePtr& tile = source.tile(tileRow * grid.cols() + col);
-        if (!tile) continue;
-        const std::uint8_t* pixels = tile->row(static_cast<int>(y & (kTileSize - 1)));
-        const std::int64_t x0 = std::int64_t{col} << kTileShift;
-        const std::int64_t x1 = std::min<std::int64_t>(grid.width(), x0 + kTileSize);
-        for (std::int64_t x = x0; x < x1; ++x, pixels += 4) {
-          std::uint32_t* sum = sums.data() + columnOf[static_cast<std::size_t>(x)] * 4;
-          sum[0] += pixels[0];
-          sum[1] += pixels[1];
-          sum[2] += pixels[2];
-          sum[3] += pixels[3];
+    // Rows are added in 16 bits, up to 257 at a time (257 x 255 fits), then into 32.
+    std::vector<std::uint16_t> chunk(rowBytes);
+    std::vector<std::uint32_t> added(rowBytes);
+    for (std::int64_t start = y0; start < y1; start += 257) {
+      std::fill(chunk.begin(), chunk.end(), std::uint16_t{0});
+      for (std::int64_t y = start; y < std::min(y1, start + 257); ++y) {
+        const int tileRow = static_cast<int>(y >> kTileShift);
+        for (int col = 0; col < grid.cols(); ++col) {
+          const TilePtr& tile = source.tile(tileRow * grid.cols() + col);
+          if (!tile) continue;
+          const std::uint8_t* __restrict bytes = tile->row(static_cast<int>(y & (kTileSize - 1)));
+          const std::size_t first = static_cast<std::size_t>(col) * kTileRowBytes;
+          const std::size_t count = std::min(kTileRowBytes, rowBytes - first);
+          std::uint16_t* __restrict sums = chunk.data() + first;
+          for (std::size_t k = 0; k < count; ++k)
+            sums[k] = static_cast<std::uint16_t>(sums[k] + bytes[k]);
         }
       }
+      for (std::size_t k = 0; k < rowBytes; ++k) added[k] += chunk[k];
     }
     std::uint8_t* target = out.row(static_cast<int>(row));
     for (std::int64_t column = 0; column < width; ++column) {
-      const auto count = static_cast<std::uint32_t>((columns[static_cast<std::size_t>(column) + 1] -
-                                                     columns[static_cast<std::size_t>(column)]) *
-                                                    (y1 - y0));
+      const std::int64_t x0 = columns[static_cast<std::size_t>(column)];
+      const std::int64_t x1 = columns[static_cast<std::size_t>(column) + 1];
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      for (std::int64_t x = x0; x < x1; ++x) {
+        for (int k = 0; k < 4; ++k) sum[k] += added[static_cast<std::size_t>(x) * 4 + k];
+      }
+      const auto count = static_cast<std::uint32_t>((x1 - x0) * (y1 - y0));
       for (int k = 0; k < 4; ++k) {
-        const std::uint32_t sum = sums[static_cast<std::size_t>(column) * 4 + k];
-        target[column * 4 + k] = static_cast<std::uint8_t>((sum + count / 2) / count);
+        target[column * 4 + k] = static_cast<std::uint8_t>((sum[k] + count / 2) / count);
       }
     }
   });
