@@ -14,9 +14,9 @@
 //   BM_PreviewFromFlatten, that composite shrunk as before.
 // - BM_OpenPeak: the peak resident memory of opening the PSD and the native file, each in a fresh
 //   process (this program run again with --open-peak): its VmHWM from /proc/self/status less
-//   its VmRSS just before the open, in MB, and that divided by the opened document's tiles
-//   (distinct tiles x 256 KiB). Beside it the same open from the file read whole into memory
-//   first (the reader of a file held whole); BM_Open times the opens in this process.
+//   its VmRSS just before the open (bench::peakMegabytes), in MB, and that divided by the opened
+//   document's tiles (distinct tiles x 256 KiB). Beside it the same open from the file read whole
+//   into memory first (the reader of a file held whole); BM_Open times the opens in this process.
 // Rows with state carry CPU time of the whole process (every thread), so the ratios of CPU time
 // are of the same work however it is spread.
 #include <benchmark/benchmark.h>
@@ -240,24 +240,30 @@ void fileCounters(benchmark::State& state, const fs::path& file) {
 
 // ---- Saving ---------------------------------------------------------------------------------
 
-void BM_NativeSave(benchmark::State& state) {
+// Runs `save` once an iteration, after (the timer stopped) every tile was made new for state 0
+// or one brush stroke was committed for state 1; state 2 saves the document as it stands.
+template <class Save>
+void eachSave(benchmark::State& state, LumatelDocument& document, Save&& save) {
   Fixture& f = fixture();
-  const fs::path target = f.folder / "saved.lumatel";
-  LumatelDocument& document = state.range(0) == 2 ? *f.opened : *f.document;
   for (auto _ : state) {
     state.PauseTiming();
     if (state.range(0) == 0) replaceTiles(document);
     if (state.range(0) == 1) brushStroke(document, f.strokes++);
     state.ResumeTiming();
-    saveNative(document, target);
+    save();
   }
+}
+
+void BM_NativeSave(benchmark::State& state) {
+  Fixture& f = fixture();
+  const fs::path target = f.folder / "saved.lumatel";
+  LumatelDocument& document = state.range(0) == 2 ? *f.opened : *f.document;
+  eachSave(state, document, [&] { saveNative(document, target); });
   fileCounters(state, target);
 }
 BENCHMARK(BM_NativeSave)
     ->ArgName("state")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -273,20 +279,13 @@ BENCHMARK(BM_PsdSave)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->U
 void BM_Autosave(benchmark::State& state) {
   Fixture& f = fixture();
   const auto session = std::make_shared<DocSession>(f.document, "Ten", std::nullopt);
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (state.range(0) == 0) replaceTiles(*f.document);
-    if (state.range(0) == 1) brushStroke(*f.document, f.strokes++);
-    state.ResumeTiming();
-    Recovery::write(*session, true);
-  }
+  eachSave(state, *f.document, [&] { Recovery::write(*session, true); });
   fileCounters(state, Recovery::fileURL(session->id()));
   Recovery::discard(session->id(), false);
 }
 BENCHMARK(BM_Autosave)
     ->ArgName("state")
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
@@ -319,31 +318,20 @@ BENCHMARK(BM_PreviewFromFlatten)
 
 // ---- Opening --------------------------------------------------------------------------------
 
-std::int64_t statusKilobytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key)));
-  }
-  return 0;
-}
-
-// In the fresh process: opens the file (held whole first when asked) and prints the resident
-// memory before, the peak, and the document's tiles.
+// In the fresh process: opens the file (held whole first when asked) and prints what the open
+// added at its peak (bench::peakMegabytes: VmHWM less the VmRSS before) and the document's tiles.
 int openPeak(const char* path, bool whole) {
-  std::vector<std::uint8_t> bytes;
-  const std::int64_t before = statusKilobytes("VmRSS:");
   std::shared_ptr<LumatelDocument> document;
-  if (whole) {
+  const double peak = bench::peakMegabytes([&] {
+    if (!whole) {
+      document = LumatelImport::document(fs::path(path));
+      return;
+    }
     std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     document = LumatelImport::document(std::move(bytes));
-  } else {
-    document = LumatelImport::document(fs::path(path));
-  }
-  std::printf("%lld %lld %lld\n", static_cast<long long>(before),
-              static_cast<long long>(statusKilobytes("VmHWM:")),
-              static_cast<long long>(tileBytes(*document)));
+  });
+  std::printf("%.3f %lld\n", peak, static_cast<long long>(tileBytes(*document)));
   return 0;
 }
 
@@ -360,15 +348,16 @@ void BM_OpenPeak(benchmark::State& state) {
   const std::string command = "'" + selfPath() + "' " +
                               (state.range(1) ? "--open-peak-whole '" : "--open-peak '") +
                               file.string() + "'";
-  long long before = 0, peak = 0, tiles = 0;
+  double peak = 0;  // MiB
+  long long tiles = 0;
   for (auto _ : state) {
     std::FILE* child = ::popen(command.c_str(), "r");
-    if (!child || std::fscanf(child, "%lld %lld %lld", &before, &peak, &tiles) != 3) {
+    if (!child || std::fscanf(child, "%lf %lld", &peak, &tiles) != 2) {
       state.SkipWithError("the open in a fresh process failed");
     }
     if (child) ::pclose(child);
   }
-  const double grown = static_cast<double>(peak - before) * 1024;
+  const double grown = peak * 1024 * 1024;
   state.counters["peak_MB"] = grown / 1e6;
   state.counters["tiles_MB"] = static_cast<double>(tiles) / 1e6;
   state.counters["peak_per_tiles"] = tiles > 0 ? grown / static_cast<double>(tiles) : 0;

@@ -15,6 +15,7 @@
 #include "engine/io/KeptTileForms.h"
 #include "engine/io/LumatelFile.h"
 #include "engine/io/tests/NativeFileFixtures.h"
+#include "engine/io/tests/ScratchFolder.h"
 #include "engine/paint/BrushLibrary.h"
 #include "testsupport/TestData.h"
 
@@ -25,20 +26,8 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::patternTile;
 
-// A folder of its own for one test, removed afterwards.
-struct ScratchFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("lumatel-kept-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ScratchFolder() { fs::create_directories(path); }
-  ~ScratchFolder() { fs::remove_all(path); }
-};
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using testing::ScratchFolder;
+using testing::writeFile;
 
 // A 1000 x 600 document (4 x 3 tiles): a layer of patterned tiles, one of them stored raw (noise
 // that does not compress), and a masked layer of one colour.
@@ -151,7 +140,7 @@ TEST(LumatelFileKeptFormsTest, AfterOneBrushStrokeOnlyTheTouchedTilesAreEncoded)
 }
 
 TEST(LumatelFileKeptFormsTest, AFileWrittenFromKeptBytesReadsBackExactly) {
-  ScratchFolder folder;
+  ScratchFolder folder("lumatel-kept-");
   const auto document = sampleDocument();
   const fs::path original = folder.path / "original.lumatel";
   writeFile(original, save(*document).bytes);
@@ -179,7 +168,7 @@ TEST(LumatelFileKeptFormsTest, AFileWrittenFromKeptBytesReadsBackExactly) {
 // longer match their checksums, so the tiles are compressed again and nothing of the other
 // program's bytes reaches the new file.
 TEST(LumatelFileKeptFormsTest, PartsOfAFileThatChangedAreEncodedAgain) {
-  ScratchFolder folder;
+  ScratchFolder folder("lumatel-kept-");
   const auto document = sampleDocument();
   const fs::path path = folder.path / "changed.lumatel";
   const Bytes file = save(*document).bytes;
