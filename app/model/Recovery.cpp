@@ -221,7 +221,8 @@ Info infoOf(const DocSession& session, Date now) {
 
 std::optional<Image> Item::thumbnail() const {
   try {
-    return LumatelFile::thumbnail(readWholeFile(file));
+    // Mapped: only the manifest's and the preview's pages are read, not the copy's tiles.
+    return LumatelFile::thumbnail(InputBytes::mapped(OpenFile::open(file))->bytes());
   } catch (const LumatelError&) {
     return std::nullopt;
   }
