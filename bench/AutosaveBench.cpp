@@ -3,7 +3,9 @@
 // would cost; the queue's part (preview, encoding, both atomic writes) in MB/s of the copy
 // beside the same bytes through bare QSaveFile (the same write with no encoding or preview) and
 // beside the encoding alone into memory;
-// and discard with a 2 GB write waiting on the queue and with one running.
+// and discard with a 2 GB write waiting on the queue and with one running. The tiles keep the
+// streams the first copy made, so later copies of the unchanged picture compress nothing
+// (bench_tenlayerfiles times a full copy beside one after a brush stroke).
 #include <benchmark/benchmark.h>
 
 #include <QSaveFile>

@@ -1,9 +1,11 @@
 // The native document file on the shared ten-layer 6000 x 4000 document: taking a snapshot
 // with and without preview, encoding it (all cores and one thread), saving it into a file with
-// fsync, opening that file, and reading its thumbnail. Beside them, on the same tiles and the
-// same threads: a plain parallel loop of lzfseEncode (with the preview's PNG) and of
-// lzfseDecode into new tiles, zlib level 1, and writing and reading the file's bytes raw.
-// Counters give the file sizes: ours, zlib's and the raw tiles'.
+// fsync, opening that file, and reading its thumbnail. Encoding and saving compress every tile:
+// before each iteration the snapshot's tiles are replaced by copies that keep no encoded form
+// (the timer stopped), so no stream kept by an earlier iteration is written again. Beside them, on
+// the same tiles and the same threads: a plain parallel loop of lzfseEncode (with the preview's
+// PNG) and of lzfseDecode into new tiles, zlib level 1, and writing and reading the file's bytes
+// raw. Counters give the file sizes: ours, zlib's and the raw tiles'.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -147,14 +149,37 @@ BENCHMARK(BM_Snapshot)
 
 // ---- Encoding -------------------------------------------------------------------------------
 
+// The snapshot over copies of its tiles, frozen and keeping no encoded form: what a first save
+// encodes.
+LumatelFile::Snapshot withNewTiles(const LumatelFile::Snapshot& snapshot) {
+  LumatelFile::Snapshot copy = snapshot;
+  for (LumatelLayer& layer : copy.layers) {
+    for (auto* set : {&layer.pixels, &layer.mask}) {
+      if (!*set) continue;
+      for (int i = 0; i < (*set)->grid().count(); ++i) {
+        if (const TilePtr& tile = (*set)->tile(i)) {
+          auto fresh = std::make_shared<Tile>(*tile);
+          fresh->freeze();
+          (*set)->setTile(i, std::move(fresh));
+        }
+      }
+    }
+  }
+  return copy;
+}
+
 // Runs the body once per iteration, on one thread when the argument is 1. The body gives
 // back what it made; that is released with the timer stopped, since neither ours nor the
 // references would free their results as part of the work.
 template <class Body>
-void withThreads(benchmark::State& state, Body&& body) {
+void withThreads(
+    benchmark::State& state, Body&& body, const std::function<void()>& before = [] {}) {
   std::optional<ConcurrencyLimit> limit;
   if (state.range(0) == 1) limit.emplace(1);
   for (auto _ : state) {
+    state.PauseTiming();
+    before();
+    state.ResumeTiming();
     auto made = body();
     benchmark::DoNotOptimize(made);
     state.PauseTiming();
@@ -165,7 +190,10 @@ void withThreads(benchmark::State& state, Body&& body) {
 
 void BM_Encode(benchmark::State& state) {
   Fixture& f = fixture();
-  withThreads(state, [&] { return LumatelFile::encode(f.snapshot); });
+  LumatelFile::Snapshot snapshot;
+  withThreads(
+      state, [&] { return LumatelFile::encode(snapshot); },
+      [&] { snapshot = withNewTiles(f.snapshot); });
   fileCounters(state);
 }
 
@@ -176,10 +204,14 @@ void BM_EncodeToSink(benchmark::State& state) {
     std::size_t bytes = 0;
     void write(std::span<const std::uint8_t> piece) override { bytes += piece.size(); }
   } sink;
-  withThreads(state, [&] {
-    LumatelFile::encode(f.snapshot, sink);
-    return 0;
-  });
+  LumatelFile::Snapshot snapshot;
+  withThreads(
+      state,
+      [&] {
+        LumatelFile::encode(snapshot, sink);
+        return 0;
+      },
+      [&] { snapshot = withNewTiles(f.snapshot); });
   benchmark::DoNotOptimize(sink.bytes);
 }
 
@@ -221,13 +253,17 @@ void BM_Zlib1(benchmark::State& state) {
 void BM_SaveToFile(benchmark::State& state) {
   Fixture& f = fixture();
   const auto path = f.folder / "saved.lumatel";
-  withThreads(state, [&] {
-    const int fd = createFile(path);
-    FileSink sink(fd);
-    LumatelFile::encode(f.snapshot, sink);
-    finishFile(fd);
-    return 0;
-  });
+  LumatelFile::Snapshot snapshot;
+  withThreads(
+      state,
+      [&] {
+        const int fd = createFile(path);
+        FileSink sink(fd);
+        LumatelFile::encode(snapshot, sink);
+        finishFile(fd);
+        return 0;
+      },
+      [&] { snapshot = withNewTiles(f.snapshot); });
 }
 
 void BM_RawWrite(benchmark::State& state) {

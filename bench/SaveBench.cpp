@@ -9,7 +9,9 @@
 // The peak memory of one save and of the joined form are run in processes of their own
 // (--benchmark_filter=PeakMemory), so that memory freed by other benchmarks does not hide it.
 // Every form uses the default thread pool of the process (the encoder compresses tiles in
-// parallel; the file writes are on the calling thread).
+// parallel; the file writes are on the calling thread). The tiles keep the streams the first save
+// made, so every later iteration, like every later save of an unchanged picture, writes them
+// without compressing; bench_tenlayerfiles times the first save beside the later ones.
 #include <benchmark/benchmark.h>
 
 #include <QSaveFile>

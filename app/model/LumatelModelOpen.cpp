@@ -131,8 +131,7 @@ void LumatelModel::open(const std::filesystem::path& file) {
   }
   std::shared_ptr<LumatelDocument> document;
   try {
-    const MappedFile mapped(path);
-    document = LumatelImport::document(mapped.bytes());
+    document = LumatelImport::document(path);
   } catch (const std::exception&) {
     show("Can't open \u201C" + path.filename().string() + "\u201D",
          failureText(std::current_exception()));

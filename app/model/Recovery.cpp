@@ -221,7 +221,8 @@ Info infoOf(const DocSession& session, Date now) {
 
 std::optional<Image> Item::thumbnail() const {
   try {
-    return LumatelFile::thumbnail(readWholeFile(file));
+    // Mapped: only the manifest's and the preview's pages are read, not the copy's tiles.
+    return LumatelFile::thumbnail(InputBytes::mapped(OpenFile::open(file))->bytes());
   } catch (const LumatelError&) {
     return std::nullopt;
   }
@@ -272,7 +273,12 @@ std::vector<Item> pending(const IDs& excluding, Date now) {
 
 DocSessionPtr restore(const Item& item, const IDs& open) {
   if (open.contains(item.id)) throw RecoveryError::alreadyOpen();
-  std::shared_ptr<LumatelDocument> doc = LumatelFile::decode(readWholeFile(item.file));
+  std::shared_ptr<LumatelDocument> doc;
+  try {
+    doc = LumatelFile::decode(item.file);
+  } catch (const FileReadError& error) {
+    throw RecoveryError::unreadable(error.reason());
+  }
   return std::make_shared<DocSession>(std::move(doc), item.info.name + " (recovered)", std::nullopt,
                                       item.id, true);
 }

@@ -9,6 +9,18 @@ Tile::Tile() { std::memset(pixels_, 0, kTileBytes); }
 
 Tile::Tile(const Tile& source) { std::memcpy(pixels_, source.pixels_, kTileBytes); }
 
+Tile::~Tile() { delete encoding_.load(std::memory_order_acquire); }
+
+bool Tile::keepEncoding(std::unique_ptr<const TileEncoding>& form) {
+  if (!form || !frozen()) return false;
+  const TileEncoding* none = nullptr;
+  if (!encoding_.compare_exchange_strong(none, form.get(), std::memory_order_acq_rel)) {
+    return false;
+  }
+  form.release();
+  return true;
+}
+
 bool alphaIsZero(const std::uint8_t* rgba, std::size_t pixelCount) {
   static_assert(std::endian::native == std::endian::little,
                 "alpha is read as the top byte of a pixel word");

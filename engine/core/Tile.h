@@ -1,12 +1,15 @@
 // One 256 x 256 block of premultiplied RGBA8 pixels (262,144 bytes) with a frozen flag.
 // A frozen tile may be shared by layers, history states and snapshots and is never written
-// again: a writer puts a fresh unfrozen copy into its raster first.
+// again: a writer puts a fresh unfrozen copy into its raster first. Since its pixels never change
+// again, a frozen tile may keep the encoded form a file stores it as.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "engine/core/TileEncoding.h"
 
 namespace lumatel {
 
@@ -19,8 +22,10 @@ class Tile {
  public:
   // 262,144 zero bytes, not frozen.
   Tile();
-  // A copy of the other tile's bytes, not frozen whatever the source's flag.
+  // A copy of the other tile's bytes, not frozen whatever the source's flag, without its encoded
+  // form.
   explicit Tile(const Tile& source);
+  ~Tile();
   // A tile whose bytes are left as the allocator gave them, for writers that set every byte.
   struct Uninitialized {};
   explicit Tile(Uninitialized) {}
@@ -40,9 +45,17 @@ class Tile {
   // True when every alpha byte is 0; colour bytes are not looked at.
   bool isEmpty() const;
 
+  // The encoded form kept with the tile, or null. It stays until the tile goes.
+  const TileEncoding* encoding() const { return encoding_.load(std::memory_order_acquire); }
+  // Keeps the form when the tile is frozen and keeps none yet, and says whether it did; several
+  // writers may offer one at once, and the first wins. The caller vouches that the form holds
+  // exactly these pixels.
+  bool keepEncoding(std::unique_ptr<const TileEncoding>& form);
+
  private:
   alignas(64) std::uint8_t pixels_[kTileBytes];
   std::atomic<bool> frozen_{false};
+  std::atomic<const TileEncoding*> encoding_{nullptr};
 };
 
 using TilePtr = std::shared_ptr<Tile>;

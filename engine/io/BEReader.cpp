@@ -5,10 +5,13 @@
 namespace lumatel {
 
 BEReader::BEReader(std::span<const std::uint8_t> input)
-    : d_(std::make_shared<const std::vector<std::uint8_t>>(input.begin(), input.end())) {}
+    : BEReader(std::vector<std::uint8_t>(input.begin(), input.end())) {}
 
 BEReader::BEReader(std::vector<std::uint8_t>&& input)
-    : d_(std::make_shared<const std::vector<std::uint8_t>>(std::move(input))) {}
+    : BEReader(InputBytes::held(std::move(input))) {}
+
+BEReader::BEReader(std::shared_ptr<const InputBytes> input)
+    : source_(std::move(input)), d_(source_->bytes()) {}
 
 void BEReader::require(std::int64_t n) const {
   // Written so that no sum can overflow, whatever n or a caller-set position holds.
@@ -17,12 +20,13 @@ void BEReader::require(std::int64_t n) const {
 
 std::uint8_t BEReader::u8() {
   require(1);
-  return (*d_)[pos_++];
+  return d_[static_cast<std::size_t>(pos_++)];
 }
 
 std::uint16_t BEReader::u16() {
   require(2);
-  const auto value = static_cast<std::uint16_t>((*d_)[pos_] << 8 | (*d_)[pos_ + 1]);
+  const auto value = static_cast<std::uint16_t>(d_[static_cast<std::size_t>(pos_)] << 8 |
+                                                d_[static_cast<std::size_t>(pos_) + 1]);
   pos_ += 2;
   return value;
 }
@@ -37,7 +41,7 @@ std::int64_t BEReader::i32() { return static_cast<std::int32_t>(u32()); }
 
 std::string BEReader::tag() {
   require(4);
-  const auto bytes = std::span<const std::uint8_t>(*d_).subspan(pos_, 4);
+  const auto bytes = d_.subspan(static_cast<std::size_t>(pos_), 4);
   pos_ += 4;
   return validUtf8(bytes);
 }
@@ -49,7 +53,7 @@ void BEReader::skip(std::int64_t n) {
 
 ByteSlice BEReader::slice(std::int64_t n) {
   require(n);
-  ByteSlice result(d_, static_cast<std::size_t>(pos_), static_cast<std::size_t>(n));
+  ByteSlice result(source_, static_cast<std::size_t>(pos_), static_cast<std::size_t>(n));
   pos_ += n;
   return result;
 }

@@ -1,5 +1,5 @@
-// A big-endian byte reader over its own copy of the input: every read is tested against the
-// end first and fails with BEReader::Short, never reading past it.
+// A big-endian byte reader over input it holds (its own copy, or a mapped file): every read is
+// tested against the end first and fails with BEReader::Short, never reading past it.
 #pragma once
 
 #include <cstddef>
@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/InputBytes.h"
 #include "platform/foundation/LumatelError.h"
 
 namespace lumatel {
 
-// Bytes of a reader's input that share its copy; `startIndex()` is their position in it.
+// Bytes of a reader's input that share its hold on it; `startIndex()` is their position in it.
 class ByteSlice {
  public:
   ByteSlice() = default;
-  ByteSlice(std::shared_ptr<const std::vector<std::uint8_t>> source, std::size_t start,
-            std::size_t size)
+  ByteSlice(std::shared_ptr<const InputBytes> source, std::size_t start, std::size_t size)
       : source_(std::move(source)), start_(start), size_(size) {}
 
   std::span<const std::uint8_t> bytes() const {
     if (!source_) return {};
-    return std::span<const std::uint8_t>(*source_).subspan(start_, size_);
+    return source_->bytes().subspan(start_, size_);
   }
   operator std::span<const std::uint8_t>() const { return bytes(); }
   std::size_t startIndex() const { return start_; }
@@ -31,7 +31,7 @@ class ByteSlice {
   bool empty() const { return size_ == 0; }
 
  private:
-  std::shared_ptr<const std::vector<std::uint8_t>> source_;
+  std::shared_ptr<const InputBytes> source_;
   std::size_t start_ = 0;
   std::size_t size_ = 0;
 };
@@ -46,6 +46,7 @@ class BEReader {
 
   explicit BEReader(std::span<const std::uint8_t> input);
   explicit BEReader(std::vector<std::uint8_t>&& input);
+  explicit BEReader(std::shared_ptr<const InputBytes> input);
 
   std::uint8_t u8();
   std::uint16_t u16();
@@ -62,17 +63,19 @@ class BEReader {
   // Any position is allowed, also one past the end or before the start; the next read
   // then throws Short.
   void setPos(std::int64_t position) { pos_ = position; }
-  std::int64_t size() const { return static_cast<std::int64_t>(d_->size()); }
+  std::int64_t size() const { return static_cast<std::int64_t>(d_.size()); }
   std::int64_t remaining() const { return pos_ >= 0 && pos_ <= size() ? size() - pos_ : 0; }
-  // Every byte of the input, sharing the reader's copy, for decoders that find their own way
-  // through it once its structure has been read.
-  ByteSlice whole() const { return ByteSlice(d_, 0, d_->size()); }
+  // Every byte of the input, sharing the reader's hold on it, for decoders that find their own
+  // way through it once its structure has been read.
+  ByteSlice whole() const { return ByteSlice(source_, 0, d_.size()); }
+  const InputBytes& input() const { return *source_; }
 
  private:
   // Throws Short unless n bytes from pos lie inside the input; leaves pos alone.
   void require(std::int64_t n) const;
 
-  std::shared_ptr<const std::vector<std::uint8_t>> d_;
+  std::shared_ptr<const InputBytes> source_;
+  std::span<const std::uint8_t> d_;
   std::int64_t pos_ = 0;
 };
 

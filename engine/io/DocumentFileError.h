@@ -20,7 +20,7 @@ class LumatelFileError : public LumatelError {
         "The Lumatel document is damaged (" + detail + "). Try File → Recover Autosaved Work.");
   }
   static LumatelFileError notLumatelFile() {
-    return LumatelFileError(Kind::notLumatelFile, "", "This file is not an Lumatel document.");
+    return LumatelFileError(Kind::notLumatelFile, "", "This file is not a Lumatel document.");
   }
   static LumatelFileError tooLarge() {
     return LumatelFileError(

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/document/TextSpec.h"
 #include "engine/io/ByteSink.h"
 #include "engine/io/DocumentFileError.h"
+#include "engine/io/InputBytes.h"
 #include "engine/io/ManifestDate.h"
 #include "engine/io/PlaneBudget.h"
 #include "engine/io/TiledContainer.h"
@@ -101,8 +103,9 @@ struct Snapshot {
 
 // The state at the document's history cursor: what was last committed, never the pixels of a
 // running preview, transform or stroke. The active layer is the live one when that layer is in
-// the state, else the state's own. With `preview`, the state's composite shrunk to previewSide,
-// rendered through the document's render cache. Runs on the thread that owns the document.
+// the state, else the state's own. With `preview`, the state's composite at most previewSide on
+// its longer side, drawn at that size through the document's render cache (PreviewRender.h).
+// Runs on the thread that owns the document.
 Snapshot snapshot(const LumatelDocument& document, bool preview);
 // A captured state. Its preview is rendered with a render cache of its own, so it may be taken
 // on any thread.
@@ -111,10 +114,13 @@ Snapshot snapshot(const LumatelDocument::State& state, bool preview);
 // ---- Writing --------------------------------------------------------------------------------
 
 // Writes the whole file into the sink: header, manifest, the stored tiles in blob order, the
-// preview PNG. The tiles are compressed in parallel beforehand, so a failure (JsonEncodeError
-// for a number that is not finite, a tree nested deeper than kMaxLayerDepth or a manifest past
-// the container's limit) reaches the sink before any byte does.
-void encode(const Snapshot& snapshot, ByteSink& sink);
+// preview PNG. A tile that keeps an encoded form (from the file it was read from, or an earlier
+// save) is written from it as it is; the others are compressed in parallel beforehand and keep
+// their streams for the next save (KeptTileForms.h). So a failure (JsonEncodeError for a number
+// that is not finite, a tree nested deeper than kMaxLayerDepth or a manifest past the
+// container's limit) reaches the sink before any byte does. Returns how many tiles were
+// compressed and how many written from their forms.
+TiledContainer::TileWork encode(const Snapshot& snapshot, ByteSink& sink);
 // The same file as one byte vector.
 std::vector<std::uint8_t> encode(const Snapshot& snapshot);
 // The committed state of the document with a preview.
@@ -130,9 +136,16 @@ std::pair<Manifest, std::int64_t> manifest(std::span<const std::uint8_t> data);
 
 // A new document with the file's layers and active layer and a history of one step "Open".
 // Throws one LumatelFileError at the first failed check, or PlaneBudgetError when the tiles
-// the file lists (every entry counted, repeats too) claim more than the budget.
+// the file makes (entries that point to one stored part make one tile) claim more than the
+// budget. Only the parts being decoded are held: a mapped file's pages are released as they are
+// decoded. Tiles read from a file keep their stored parts there as their encoded forms, so a
+// save of the unchanged document writes them as they are (and a file that changes meanwhile
+// gets its tiles compressed again); tiles read from bytes in memory keep none.
 std::shared_ptr<LumatelDocument> decode(std::span<const std::uint8_t> data);
 std::shared_ptr<LumatelDocument> decode(std::span<const std::uint8_t> data, PlaneBudget& budget);
+std::shared_ptr<LumatelDocument> decode(const InputBytes& data, PlaneBudget& budget);
+// The file at the path, within the default budget; also FileReadError when it cannot be read.
+std::shared_ptr<LumatelDocument> decode(const std::filesystem::path& file);
 
 // The stored preview, or nothing for anything that is not a readable native file with one.
 // Decodes no tile. Never throws.

@@ -104,7 +104,18 @@ std::shared_ptr<LumatelDocument> decode(std::span<const std::uint8_t> data) {
 }
 
 std::shared_ptr<LumatelDocument> decode(std::span<const std::uint8_t> data, PlaneBudget& budget) {
-  const auto [stored, blobStart] = manifest(data);
+  return decode(*InputBytes::borrowed(data), budget);
+}
+
+std::shared_ptr<LumatelDocument> decode(const std::filesystem::path& file) {
+  PlaneBudget budget;
+  return decode(*InputBytes::mapped(OpenFile::open(file)), budget);
+}
+
+std::shared_ptr<LumatelDocument> decode(const InputBytes& data, PlaneBudget& budget) {
+  const auto [stored, blobStart] = manifest(data.bytes());
+  // The manifest is parsed: only the tiles are read from here on, each once.
+  data.release(0, blobStart);
   std::vector<TileSet> sets;
   TileGrid grid;
   try {

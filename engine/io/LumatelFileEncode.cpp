@@ -85,9 +85,10 @@ Prepared prepare(const Snapshot& snapshot) {
 
 }  // namespace
 
-void encode(const Snapshot& snapshot, ByteSink& sink) {
+TiledContainer::TileWork encode(const Snapshot& snapshot, ByteSink& sink) {
   const Prepared prepared = prepare(snapshot);
   TiledContainer::writeFile(sink, magic, prepared.manifest, prepared.blob);
+  return prepared.blob.work();
 }
 
 std::vector<std::uint8_t> encode(const Snapshot& snapshot) {

@@ -1,7 +1,6 @@
 // Snapshots of a document for saving, with their preview.
-#include "engine/document/DocumentComposite.h"
-#include "engine/io/ImageExport.h"
 #include "engine/io/LumatelFile.h"
+#include "engine/io/PreviewRender.h"
 
 namespace lumatel::LumatelFile {
 namespace {
@@ -18,12 +17,7 @@ Snapshot snapshotOf(const LumatelDocument::State& state, bool preview, RenderCac
   for (const LumatelLayer& layer : state.layers) layer.freezeAll();
   Snapshot snapshot{state.grid.width(), state.grid.height(), state.dpi,
                     state.layers,       state.active,        std::nullopt};
-  if (preview) {
-    if (const std::optional<Image> image =
-            compositeLayers(state.layers, state.grid, cache).makeCGImage()) {
-      snapshot.preview = ImageExport::scaled(*image, previewSide);
-    }
-  }
+  if (preview) snapshot.preview = renderPreview(state.layers, state.grid, cache, previewSide);
   return snapshot;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/io/ExportError.h"
 #include "engine/io/ImageImport.h"
 #include "engine/io/LumatelFile.h"
 #include "engine/io/LumatelPSDReader.h"
@@ -12,12 +13,12 @@ namespace lumatel::LumatelImport {
 
 namespace {
 
-// The readers in their order; `psd` reads a PSD file, which needs bytes of its own.
-template <class ReadPSD>
-std::shared_ptr<LumatelDocument> read(std::span<const std::uint8_t> data, PlaneBudget& budget,
-                                      ReadPSD&& psd) {
-  if (LumatelFile::isLumatelFile(data)) return LumatelFile::decode(data, budget);
-  if (PSDFile::hasSignature(data)) return psd();
+// The readers in their order.
+std::shared_ptr<LumatelDocument> read(const std::shared_ptr<const InputBytes>& input,
+                                      PlaneBudget& budget) {
+  const std::span<const std::uint8_t> data = input->bytes();
+  if (LumatelFile::isLumatelFile(data)) return LumatelFile::decode(*input, budget);
+  if (PSDFile::hasSignature(data)) return LumatelPSD::read(input, budget);
   if (OmbrelFile::info(data)) return converted(*OmbrelFile::decode(data, budget));
   const ImportedPicture picture = ImageImport::decodeOrThrow(data);
   return std::make_shared<LumatelDocument>(picture.buffer, picture.dpi, "Background");
@@ -31,15 +32,23 @@ std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data) {
 }
 
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data, PlaneBudget& budget) {
-  const std::span<const std::uint8_t> bytes = data;
-  return read(bytes, budget, [&] { return LumatelPSD::read(std::move(data), budget); });
+  return read(InputBytes::held(std::move(data)), budget);
 }
 
 std::shared_ptr<LumatelDocument> document(std::span<const std::uint8_t> data) {
   PlaneBudget budget;
-  return read(data, budget, [&] {
-    return LumatelPSD::read(std::vector<std::uint8_t>(data.begin(), data.end()), budget);
-  });
+  return read(InputBytes::borrowed(data), budget);
+}
+
+std::shared_ptr<LumatelDocument> document(const std::filesystem::path& file) {
+  std::shared_ptr<const InputBytes> input;
+  try {
+    input = InputBytes::mapped(OpenFile::open(file));
+  } catch (const FileReadError&) {
+    throw ExportError::cannotRead();
+  }
+  PlaneBudget budget;
+  return read(input, budget);
 }
 
 std::shared_ptr<LumatelDocument> converted(const OmbrelDocument& document) {

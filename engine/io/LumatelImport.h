@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,9 +23,13 @@ namespace lumatel::LumatelImport {
 // no reader takes the bytes. No partial document is ever returned.
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data);
 std::shared_ptr<LumatelDocument> document(std::vector<std::uint8_t> data, PlaneBudget& budget);
-// The same over bytes the caller keeps (a mapped file): only a PSD file, whose reader keeps
-// its bytes, is copied.
+// The same over bytes the caller keeps; nothing is copied.
 std::shared_ptr<LumatelDocument> document(std::span<const std::uint8_t> data);
+// The file at the path, mapped, within the default budget: the native and PSD readers hold only
+// what they are decoding, and a native document's tiles keep their stored parts in the file
+// (LumatelFile::decode). ExportError::cannotRead also for a file that cannot be opened or mapped
+// and for a folder.
+std::shared_ptr<LumatelDocument> document(const std::filesystem::path& file);
 
 // The sibling document as a layered one: each layer a pixel layer with its id, name, opacity,
 // blend mode, visibility, lock and clipping and its tiles (shared, not copied), fill opacity 1,

@@ -71,15 +71,21 @@ std::shared_ptr<LumatelDocument> read(std::vector<std::uint8_t> data) {
 }
 
 std::shared_ptr<LumatelDocument> read(std::vector<std::uint8_t> data, PlaneBudget& budget) {
+  return read(InputBytes::held(std::move(data)), budget);
+}
+
+std::shared_ptr<LumatelDocument> read(std::shared_ptr<const InputBytes> data, PlaneBudget& budget) {
   BEReader reader(std::move(data));
   PSDFile::ParsedFile file = PSDFile::parse(reader, PSDFile::Dialect::layered);
+  // The records are read and every channel's rows found: from here on only the rows being
+  // decoded need to be in memory.
+  reader.input().release(0, reader.size());
   const TileGrid grid(file.width, file.height);
-  const ByteSlice whole = reader.whole();
-  PSDFile::throwFirstChannelError(whole.bytes(), file, grid);
+  PSDFile::throwFirstChannelError(reader.input(), file, grid);
   LayerTree tree = assembleLayerTree(file.records, grid);
   const std::vector<RasterJob> jobs = rasterJobs(file, tree);
   PSDFile::FirstError errors;
-  PSDFile::decodeRasters(whole.bytes(), jobs, grid, budget, errors);
+  PSDFile::decodeRasters(reader.input(), jobs, grid, budget, errors);
   errors.rethrow();
   if (tree.layers.empty()) tree.layers = mergedPictureLayer(reader, file, grid, budget);
   const Uuid active = tree.layers.back().id;

@@ -51,7 +51,8 @@ std::shared_ptr<OmbrelDocument> decode(std::span<const std::uint8_t> data, Plane
     std::vector<const std::vector<TileEntry>*> lists;
     lists.reserve(stored.layers.size());
     for (const LayerEntry& entry : stored.layers) lists.push_back(&entry.tiles);
-    sets = TiledContainer::readTileLists(data, blobStart, grid, lists, budget);
+    sets =
+        TiledContainer::readTileLists(*InputBytes::borrowed(data), blobStart, grid, lists, budget);
   } catch (const TiledContainer::Fault& fault) {
     rethrow(fault);
   }

@@ -40,8 +40,7 @@ std::shared_ptr<OmbrelDocument> read(std::vector<std::uint8_t> data, PlaneBudget
   BEReader reader(std::move(data));
   ParsedFile file = parse(reader, Dialect::sibling);
   const TileGrid grid(file.width, file.height);
-  const ByteSlice whole = reader.whole();
-  throwFirstChannelError(whole.bytes(), file, grid);
+  throwFirstChannelError(reader.input(), file, grid);
 
   // Group and divider records make no layer; every other record makes one, its pixels decoded
   // afterwards into a raster of its own.
@@ -70,7 +69,7 @@ std::shared_ptr<OmbrelDocument> read(std::vector<std::uint8_t> data, PlaneBudget
     }
   }
   FirstError errors;
-  decodeRasters(whole.bytes(), jobs, grid, budget, errors);
+  decodeRasters(reader.input(), jobs, grid, budget, errors);
   errors.rethrow();
   for (std::size_t k = 0; k < layers.size(); ++k) layers[k]->setTiles(rasters[k].tiles());
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/BlendMode.h"
+#include "engine/core/ByteConversion.h"
 #include "engine/document/LayerNesting.h"
 #include "platform/foundation/NamedEnum.h"
 
@@ -33,6 +34,14 @@ LumatelLayerKind repaired(LumatelLayerKind kind, const LumatelLayer& layer) {
   return kind;
 }
 
+// The block's exact value where it rounds to the record's byte; otherwise the byte's own value,
+// since another program changed the record after this one wrote the block.
+double exactUnless(double blockValue, std::uint8_t recordByte) {
+  // Written by this program within 0...1, but the block is outside data like the rest.
+  const double block = clampUnit(blockValue);
+  return unitToByte(block) == recordByte ? block : recordByte / 255.0;
+}
+
 }  // namespace
 
 LumatelLayer build(const PSDFile::LayerRecord& record, std::optional<LumatelLayerKind> kindOverride,
@@ -54,9 +63,8 @@ LumatelLayer build(const PSDFile::LayerRecord& record, std::optional<LumatelLaye
   layer.isClipping = record.clip != 0;
   layer.isVisible = (record.flags & 0x02) == 0;
   if (extra) {
-    // Written by this program within 0...1, but the block is outside data like the rest.
-    layer.opacity = std::clamp(extra->opacity, 0.0, 1.0);
-    layer.fillOpacity = std::clamp(extra->fill, 0.0, 1.0);
+    layer.opacity = exactUnless(extra->opacity, record.opacity);
+    layer.fillOpacity = exactUnless(extra->fill, record.fill);
     layer.isLocked = extra->locked;
     layer.isExpanded = extra->expanded;
     layer.adjustment = extra->adjustment;

@@ -14,7 +14,7 @@ bool hasSignature(std::span<const std::uint8_t> data) {
 }
 
 ImportedPicture readMergedPicture(std::span<const std::uint8_t> data) {
-  BEReader reader(data);
+  BEReader reader(InputBytes::borrowed(data));
   const ParsedFile file = parseHeader(reader, Dialect::sibling);
   const TileGrid grid(file.width, file.height);
   PlaneBudget budget;

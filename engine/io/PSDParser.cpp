@@ -139,7 +139,7 @@ LayerRecord readRecord(BEReader& reader, Dialect dialect) {
     const auto id = static_cast<std::int16_t>(reader.u16());
     record.chans.push_back({id, reader.u32()});
   }
-  if (reader.tag() != "8BIM") throw OmbrelFileError::damaged("layer record");
+  if (reader.tag() != "8BIM") throwDamaged(dialect, "layer record");
   record.key = reader.tag();
   record.opacity = reader.u8();
   record.clip = reader.u8();
@@ -248,8 +248,14 @@ void noteChannels(BEReader& reader, Dialect dialect, ParsedFile& file) {
 
 }  // namespace
 
+void throwDamaged(Dialect dialect, const std::string& detail) {
+  if (dialect == Dialect::layered) throw PSDError::damaged(detail);
+  throw OmbrelFileError::damaged(detail);
+}
+
 ParsedFile parseHeader(BEReader& reader, Dialect dialect) {
   ParsedFile file;
+  file.dialect = dialect;
   readHeader(reader, dialect, file);
   readResources(reader, file);
   const std::int64_t length = reader.u32();

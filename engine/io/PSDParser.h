@@ -92,6 +92,7 @@ struct LayerRecord {
 };
 
 struct ParsedFile {
+  Dialect dialect = Dialect::layered;
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::uint16_t channels = 0;  // of the merged picture
@@ -103,10 +104,14 @@ struct ParsedFile {
   FirstError channelError;
 };
 
+// The damage the dialect reports: PSDError::damaged for the layered document's reader,
+// OmbrelFileError::damaged for the sibling's.
+[[noreturn]] void throwDamaged(Dialect dialect, const std::string& detail);
+
 // Reads the header, the resources and the layer records and notes every decodable channel's
 // rows. Throws, at the first failure before the channel data: BEReader::Short, the dialect's
-// file error (not a PSD document, too large), PSDError (depth, colour mode) or
-// OmbrelFileError::damaged("layer record"). A failure in the channel data is left in
+// file error (not a PSD document, too large), PSDError (depth, colour mode) or the dialect's
+// damage "layer record". A failure in the channel data is left in
 // `channelError`.
 ParsedFile parse(BEReader& reader, Dialect dialect);
 

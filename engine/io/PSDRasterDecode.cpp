@@ -34,6 +34,7 @@ class SharedBudget {
 };
 
 struct Context {
+  const InputBytes& input;
   std::span<const std::uint8_t> file;
   const TileGrid& grid;
   SharedBudget& budget;
@@ -42,7 +43,8 @@ struct Context {
 };
 
 // The rows of one plane as a band walks down them, from its first row on the canvas; only the
-// columns [skip, skip + take) of each row are decoded.
+// columns [skip, skip + take) of each row are decoded. It notes the bytes it read, so that the
+// band can release them.
 class RowSource {
  public:
   RowSource(std::span<const std::uint8_t> file, const ChannelRows& rows, std::int64_t tileRow,
@@ -59,10 +61,13 @@ class RowSource {
   // `scratch` (take bytes). Throws BEReader::Short for a damaged packed row.
   const std::uint8_t* row(std::int64_t r, std::uint8_t* scratch) {
     if (rows_.compression == 0) {
-      return file_.data() + rows_.dataAt + r * rows_.width + skip_;
+      const std::int64_t start = rows_.dataAt + r * rows_.width;
+      note(start, rows_.width);
+      return file_.data() + start + skip_;
     }
     const std::size_t at = static_cast<std::size_t>(rows_.countsAt + 2 * r);
     const std::int64_t count = file_[at] << 8 | file_[at + 1];
+    note(offset_, count);
     unpackBitsWindow(
         file_.subspan(static_cast<std::size_t>(offset_), static_cast<std::size_t>(count)), skip_,
         take_, scratch);
@@ -70,12 +75,25 @@ class RowSource {
     return scratch;
   }
 
+  // Hands back the rows read so far.
+  void release(const InputBytes& input) const {
+    if (readEnd_ > readStart_) input.release(readStart_, readEnd_ - readStart_);
+  }
+
  private:
+  void note(std::int64_t start, std::int64_t length) {
+    if (readEnd_ == 0) readStart_ = start;
+    readStart_ = std::min(readStart_, start);
+    readEnd_ = std::max(readEnd_, start + length);
+  }
+
   std::span<const std::uint8_t> file_;
   const ChannelRows& rows_;
   std::int64_t skip_;
   std::int64_t take_;
   std::int64_t offset_ = 0;
+  std::int64_t readStart_ = 0;
+  std::int64_t readEnd_ = 0;
 };
 
 // x / 255 for x up to 65,535 in 16-bit steps, so that the loops below vectorise.
@@ -232,6 +250,7 @@ void decodeColorBand(Context& context, const RasterJob& job, const ColorRaster& 
       premultiplyRow(out, row[0] + i, row[1] + i, row[2] + i, row[3] ? row[3] + i : nullptr, n);
     }
   }
+  for (const RowSource& source : sources) source.release(context.input);
 }
 
 // One tile row of a layer mask, across the whole canvas.
@@ -268,6 +287,7 @@ void decodeMaskBand(Context& context, const RasterJob& job, const MaskRaster& ma
       hiddenRow(tile->row(static_cast<int>(y & (kTileSize - 1))), values.data() + x0, n);
     }
   }
+  source.release(context.input);
 }
 
 // One tile row of a plane that is only checked.
@@ -282,14 +302,15 @@ void checkPlaneBand(Context& context, const RasterJob& job, const PlaneCheck& ch
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(visible.w));
   for (std::int64_t y = y0; y < y1; ++y) {
     const std::int64_t r = y - rows.originY;
-    if (r >= rows.rowsInFile) return;
+    if (r >= rows.rowsInFile) break;
     try {
       source.row(r, scratch.data());
     } catch (const BEReader::Short&) {
       context.errors.offer({job.record, rows.order, r}, std::current_exception());
-      return;
+      break;
     }
   }
+  source.release(context.input);
 }
 
 // The tile rows a job decodes, and the most tiles it can make.
@@ -352,8 +373,8 @@ void decodeBand(Context& context, const RasterJob& job, std::int64_t tileRow) {
 
 }  // namespace
 
-void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob> jobs,
-                   const TileGrid& grid, PlaneBudget& budget, FirstError& errors) {
+void decodeRasters(const InputBytes& file, std::span<const RasterJob> jobs, const TileGrid& grid,
+                   PlaneBudget& budget, FirstError& errors) {
   struct Band {
     const RasterJob* job;
     std::int64_t tileRow;
@@ -368,7 +389,7 @@ void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob
     mostTiles += extent.mostTiles;
   }
   SharedBudget shared(budget);
-  Context context{file, grid, shared, errors};
+  Context context{file, file.bytes(), grid, shared, errors};
   const auto run = [&](std::size_t i) { decodeBand(context, *bands[i].job, bands[i].tileRow); };
   if (mostTiles <= budget.remaining() / static_cast<std::int64_t>(kTileBytes)) {
     concurrentPerform(bands.size(), run);
@@ -378,8 +399,7 @@ void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob
   }
 }
 
-void throwFirstChannelError(std::span<const std::uint8_t> bytes, ParsedFile& file,
-                            const TileGrid& grid) {
+void throwFirstChannelError(const InputBytes& bytes, ParsedFile& file, const TileGrid& grid) {
   if (!file.channelError.failed()) return;
   const std::int64_t failed = file.channelError.record();
   std::vector<RasterJob> checks;
@@ -398,23 +418,24 @@ TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const Tile
                             PlaneBudget& budget) {
   FirstError errors;
   const std::vector<ChannelRows> planes = locateMergedPicture(reader, file, errors);
+  // Only the rows being decoded need to be resident from here on.
+  reader.input().release(0, reader.size());
   const auto after = static_cast<std::int64_t>(file.records.size());
-  const ByteSlice whole = reader.whole();
   if (errors.failed() || planes.size() < 3) {
     // Rows in front of the failure are read first, as a plane-by-plane read would.
     std::vector<RasterJob> checks;
     for (const ChannelRows& plane : planes) checks.push_back({after, PlaneCheck{&plane}, nullptr});
     PlaneBudget unused(0);
-    decodeRasters(whole.bytes(), checks, grid, unused, errors);
+    decodeRasters(reader.input(), checks, grid, unused, errors);
     errors.rethrow();
-    throw OmbrelFileError::damaged("channels");
+    throwDamaged(file.dialect, "channels");
   }
   TileSet pixels(grid);
   const RasterJob job{
       after,
       ColorRaster{&planes[0], &planes[1], &planes[2], planes.size() >= 4 ? &planes[3] : nullptr},
       &pixels};
-  decodeRasters(whole.bytes(), {&job, 1}, grid, budget, errors);
+  decodeRasters(reader.input(), {&job, 1}, grid, budget, errors);
   errors.rethrow();
   return pixels;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/IRect.h"
 #include "engine/core/TileGrid.h"
 #include "engine/core/TileSet.h"
+#include "engine/io/InputBytes.h"
 #include "engine/io/PSDFirstError.h"
 #include "engine/io/PSDParser.h"
 #include "engine/io/PlaneBudget.h"
@@ -50,23 +51,23 @@ struct RasterJob {
   TileSet* target = nullptr;  // over the canvas grid, every tile absent; none for a check
 };
 
-// Decodes every job into its target. Failures go to `errors`, which keeps the first in file
-// order (BEReader::Short for a damaged row, PlaneBudgetError when the tiles pass the budget);
-// work on records after one that failed may be left undone, and the targets are then
+// Decodes every job into its target, releasing each band's rows of a mapped file once they are
+// decoded, so that only the rows being decoded are resident. Failures go to `errors`, which keeps
+// the first in file order (BEReader::Short for a damaged row, PlaneBudgetError when the tiles pass
+// the budget); work on records after one that failed may be left undone, and the targets are then
 // incomplete. When the tiles the jobs could need fit the budget the bands run in parallel,
 // otherwise one after another, so that which one runs out is always the same.
-void decodeRasters(std::span<const std::uint8_t> file, std::span<const RasterJob> jobs,
-                   const TileGrid& grid, PlaneBudget& budget, FirstError& errors);
+void decodeRasters(const InputBytes& file, std::span<const RasterJob> jobs, const TileGrid& grid,
+                   PlaneBudget& budget, FirstError& errors);
 
 // When the channel data failed after the records, throws the first failure in file order:
 // the rows on the canvas of every plane before it are decoded first, since a damaged one among
 // them comes earlier. Returns when nothing failed.
-void throwFirstChannelError(std::span<const std::uint8_t> bytes, ParsedFile& file,
-                            const TileGrid& grid);
+void throwFirstChannelError(const InputBytes& bytes, ParsedFile& file, const TileGrid& grid);
 
 // The merged picture of a file without layers, as one raster over the canvas: colours
 // premultiplied by the fourth channel, opaque with three. Throws what locating it throws, the
-// first damaged row, OmbrelFileError::damaged("channels") for fewer than three channels (after
+// first damaged row, the dialect's damage "channels" for fewer than three channels (after
 // their rows are read) and PlaneBudgetError.
 TileSet decodeMergedPicture(BEReader& reader, const ParsedFile& file, const TileGrid& grid,
                             PlaneBudget& budget);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "engine/core/PixelLimits.h"
 #include "platform/foundation/LumatelError.h"
 
 namespace lumatel {
@@ -17,9 +16,9 @@ class PlaneBudgetError : public LumatelError {
 
 class PlaneBudget {
  public:
-  // Enough for the four channels of the largest picture the engine makes.
-  static constexpr std::int64_t kMinimumDefaultBytes = 4 * kMaxPixelCount;
-  // The machine's physical memory, and never less than kMinimumDefaultBytes: a document of many
+  // The memory available when asked (availableMemoryBytes), not the physical total: a file
+  // whose pictures cannot fit in what the system can still give is refused before they are
+  // made, instead of pushing this and other programs out of memory, and a document of many
   // large layers (50 layers of 24 megapixels hold about 5 GB) opens wherever it fits.
   static std::int64_t defaultBytes();
 

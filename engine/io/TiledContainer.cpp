@@ -58,12 +58,16 @@ TileGrid canvasGrid(std::int64_t width, std::int64_t height) {
   return TileGrid(width, height);
 }
 
-void spendTileSet(PlaneBudget& budget, const TileGrid& grid, std::size_t tiles) {
-  budget.spend(static_cast<std::int64_t>(grid.count()) *
-               static_cast<std::int64_t>(sizeof(TilePtr)));
+void spendTiles(PlaneBudget& budget, std::size_t tiles) {
   // A count past what any budget holds is refused before it is multiplied.
   if (tiles > static_cast<std::size_t>(budget.remaining()) / kTileBytes) throw PlaneBudgetError();
   budget.spend(static_cast<std::int64_t>(tiles * kTileBytes));
+}
+
+void spendTileSet(PlaneBudget& budget, const TileGrid& grid, std::size_t tiles) {
+  budget.spend(static_cast<std::int64_t>(grid.count()) *
+               static_cast<std::int64_t>(sizeof(TilePtr)));
+  spendTiles(budget, tiles);
 }
 
 std::optional<Image> readPicture(std::span<const std::uint8_t> file, std::int64_t blobStart,

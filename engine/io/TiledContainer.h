@@ -19,6 +19,7 @@
 #include "engine/core/TileGrid.h"
 #include "engine/core/TileSet.h"
 #include "engine/io/ByteSink.h"
+#include "engine/io/InputBytes.h"
 #include "engine/io/PlaneBudget.h"
 #include "platform/foundation/Json.h"
 #include "platform/graphics/Image.h"
@@ -97,17 +98,22 @@ std::pair<Manifest, std::int64_t> readManifest(std::span<const std::uint8_t> fil
 // tooLarge.
 TileGrid canvasGrid(std::int64_t width, std::int64_t height);
 
-// The memory a tile set of the grid holding `tiles` tiles claims, spent from the budget
-// (PlaneBudgetError past it).
+// The memory of `tiles` tiles, spent from the budget (PlaneBudgetError past it).
+void spendTiles(PlaneBudget& budget, std::size_t tiles);
+// The memory a tile set of the grid holding `tiles` tiles of its own claims.
 void spendTileSet(PlaneBudget& budget, const TileGrid& grid, std::size_t tiles);
 
-// Reads the listed tile lists (in file order) into tile sets of the grid. Every list is spent
-// from the budget first; the tiles are then decoded in parallel, each into a new tile, and the
-// failure reported is the one reading them one after another would meet first: "tile i" for an
+// Reads the listed tile lists (in file order) into tile sets of the grid. Entries that point to
+// the same stored part (offset, length and code) share one tile, decoded once: the budget is
+// spent first on each list's tile slots and on the distinct parts. The tiles are then decoded in
+// parallel, each part's pages of a mapped file released once it is decoded, and the failure
+// reported is the one reading the entries one after another would meet first: "tile i" for an
 // index off the grid or bytes outside the blob, "tile i data" for an LZFSE stream that does not
-// decode to exactly one tile, "tile i length" for a raw tile of another length. A later entry
-// of a list with the same index replaces the earlier one.
-std::vector<TileSet> readTileLists(std::span<const std::uint8_t> file, std::int64_t blobStart,
+// decode to exactly one tile, "tile i length" for a raw tile of another length. A later entry of
+// a list with the same index replaces the earlier one. Every tile is frozen; a tile read from a
+// file (not from bytes in memory) keeps its stored part as its encoded form (KeptTileForms.h),
+// so saving it again needs no compression.
+std::vector<TileSet> readTileLists(const InputBytes& file, std::int64_t blobStart,
                                    const TileGrid& grid,
                                    std::span<const std::vector<TileEntry>* const> lists,
                                    PlaneBudget& budget);
@@ -119,9 +125,30 @@ std::optional<Image> readPicture(std::span<const std::uint8_t> file, std::int64_
 
 // ---- Writing --------------------------------------------------------------------------------
 
+// How the tiles of a file being written were stored: compressed for it, or written from the
+// form a tile kept (from the file it was read from or an earlier save).
+struct TileWork {
+  std::size_t encoded = 0;
+  std::size_t reused = 0;
+};
+
+// One stored part of a blob being written: a tile or the preview.
+struct Part {
+  std::int64_t code = kRawTile;
+  std::span<const std::uint8_t> bytes;  // what is written, in one of the holders below
+  // A raw tile's own pixels, or the tile whose kept form holds the stream.
+  TilePtr tile;
+  // A stream held for this file alone: compressed for it, or read back from a file.
+  std::unique_ptr<std::uint8_t[]> stream;
+  std::unique_ptr<const TileEncoding> form;  // a form another save kept first
+  std::vector<std::uint8_t> picture;
+};
+
 // The blob of a file being written: the tiles of several tile sets and then the preview, laid
-// out back to back. Building it compresses the tiles in parallel, but every stored part and
-// every offset is exactly what storing them one after another in set order would give.
+// out back to back. Building it compresses the tiles that keep no encoded form in parallel, and
+// offers each new stream to its tile (KeptTileForms.h); every stored part and every offset is
+// exactly what storing them one after another in set order would give, so a blob of the same
+// tiles is the same bytes whether their streams were kept or made again.
 class TileBlob {
  public:
   // For each set, in order (null for none): its present tiles in ascending index, those whose
@@ -136,22 +163,15 @@ class TileBlob {
   TileEntry appendPicture(std::vector<std::uint8_t> bytes);
 
   std::uint64_t size() const { return size_; }
+  const TileWork& work() const { return work_; }
   // Hands every part to the sink in blob order.
   void write(ByteSink& sink) const;
 
  private:
-  struct Part {
-    // An LZFSE stream, compressed straight into memory of the scratch size (the pages past its
-    // end are never touched); or the picture; or a raw tile, written from its own frozen bytes.
-    std::unique_ptr<std::uint8_t[]> stream;
-    std::vector<std::uint8_t> picture;
-    TilePtr raw;
-    std::size_t length = 0;
-    std::span<const std::uint8_t> bytes() const;
-  };
   std::vector<std::optional<std::vector<TileEntry>>> entries_;
   std::vector<Part> parts_;
   std::uint64_t size_ = 0;
+  TileWork work_;
 };
 
 // The number of bytes of the whole file.

@@ -155,8 +155,9 @@ def ours():
            blocks=private(extra("3F2504E0-4F89-41D3-9A0C-0305E82C3302", "pixel", 0.8)))
     record((0, 0, 0, 0), empty, "Group", blocks=block(b"lsct", be32(2) + b"8BIMnorm")
            + private(extra("3F2504E0-4F89-41D3-9A0C-0305E82C3303", "group", expanded=False)))
+    # The record holds the block's opacity rounded to a byte, as this program writes it.
     record((30, 10, 40, 30), pixels(10, 30, 20, 10, (0, 255, 128)), "Caf\u00e9 \u2014 top",
-           blocks=private(extra("3F2504E0-4F89-41D3-9A0C-0305E82C3304", "pixel", 0.333)))
+           opacity=85, blocks=private(extra("3F2504E0-4F89-41D3-9A0C-0305E82C3304", "pixel", 0.333)))
 
     layer_info = struct.pack(">h", -len(records)) + b"".join(records) + b"".join(data)
     layer_info += b"\0" * (len(layer_info) % 2)
@@ -181,6 +182,8 @@ def psd_tools_files():
             layer.name = "Sunlit (renamed)"
         if layer.name == "Background":
             layer.visible = False
+        if layer.name.startswith("Caf"):
+            layer.opacity = 128  # the record changes; the private block stays as it was
     psd.save(os.path.join(OUT, "psdtools-resaved.psd"))
 
 

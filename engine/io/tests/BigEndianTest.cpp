@@ -110,7 +110,7 @@ TEST(BigEndianTest, ErrorsSayWhatHappened) {
   EXPECT_STREQ(cutShort.what(), "The file is cut short.");
   const auto unsupported = PSDFile::PSDError::unsupported("ZIP-compressed layers");
   EXPECT_STREQ(unsupported.what(),
-               "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed layers).");
+               "This Photoshop file uses a feature Lumatel can't read (ZIP-compressed layers).");
   EXPECT_EQ(unsupported.detail(), "ZIP-compressed layers");
 }
 

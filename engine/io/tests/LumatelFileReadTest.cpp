@@ -2,6 +2,8 @@
 // and the checks of every tile entry, each case a small manifest over one shared blob.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -424,12 +426,16 @@ TEST(LumatelFileReadTest, TileEntriesAreChecked) {
       {"the later of two entries with one index wins",
        pixels({b.rawEntry(5), b.packedEntry(5)}), std::nullopt, "",
        [&](const LumatelDocument& d) { EXPECT_EQ(bytesOf(*tileAt(d, 5)), patternTile(2)); }},
-      {"one stored range read by two tiles", pixels({b.packedEntry(1), b.packedEntry(2)}),
-       std::nullopt, "",
+      {"one stored range read by two entries is one frozen tile",
+       pixels({b.packedEntry(1), b.packedEntry(2)}), std::nullopt, "",
        [&](const LumatelDocument& d) {
-         EXPECT_NE(tileAt(d, 1), tileAt(d, 2));
-         EXPECT_EQ(bytesOf(*tileAt(d, 1)), bytesOf(*tileAt(d, 2)));
+         EXPECT_EQ(tileAt(d, 1), tileAt(d, 2));
+         EXPECT_TRUE(tileAt(d, 1)->frozen());
+         EXPECT_EQ(bytesOf(*tileAt(d, 1)), patternTile(2));
        }},
+      {"a failure after a shared range is still found",
+       pixels({b.packedEntry(1), b.packedEntry(2), tileJson(3, b.shortAt, 10, 1)}), Kind::damaged,
+       "tile 3 data", nullptr},
       {"a mask's tiles", [&](Json& m) { layer0(m)["mask"] = Json::array({b.packedEntry(6)}); },
        std::nullopt, "",
        [&](const LumatelDocument& d) {
@@ -478,21 +484,29 @@ TEST(LumatelFileReadTest, NestingIsLimited) {
   expectError(read(fileOf(withDeepKey)), Kind::damaged, "manifest", "deep unknown key");
 }
 
-// Every tile entry is paid for before any tile is decoded, repeats of one stored range too.
+// Each list's tile slots and each distinct stored part are paid for before any tile is decoded;
+// entries that point to one part pay for it once.
 TEST(LumatelFileReadTest, TilesBeyondTheBudgetAreRefused) {
   const Blob& b = blob();
-  Json repeated = Json::array();
-  for (int k = 0; k < 11; ++k) repeated.push_back(b.packedEntry(k % 8));
+  Json twoParts = Json::array();
+  for (int k = 0; k < 11; ++k) twoParts.push_back(k % 2 ? b.packedEntry(k % 8) : b.rawEntry(k % 8));
   Json manifest = manifestJson();
-  layer0(manifest)["pixels"] = repeated;
+  layer0(manifest)["pixels"] = twoParts;
   const Bytes file = fileOf(manifest, b.bytes());
   const std::int64_t slots = 8 * static_cast<std::int64_t>(sizeof(TilePtr));
 
-  PlaneBudget tight(slots + 10 * static_cast<std::int64_t>(kTileBytes));
+  PlaneBudget tight(slots + static_cast<std::int64_t>(kTileBytes));
   EXPECT_THROW(LumatelFile::decode(file, tight), PlaneBudgetError);
-  PlaneBudget enough(slots + 11 * static_cast<std::int64_t>(kTileBytes));
-  EXPECT_NO_THROW(LumatelFile::decode(file, enough));
+  PlaneBudget enough(slots + 2 * static_cast<std::int64_t>(kTileBytes));
+  const auto document = LumatelFile::decode(file, enough);
   EXPECT_EQ(enough.remaining(), 0);
+  const std::vector<TilePtr>& tiles = document->layers()[0].pixels->tiles();
+  EXPECT_EQ(tiles[0], tiles[2]);  // the raw part: entries 0, 2, ... 10 (index 2 last)
+  EXPECT_EQ(tiles[1], tiles[7]);  // the packed part
+  EXPECT_NE(tiles[0], tiles[1]);
+  EXPECT_EQ(std::memcmp(tiles[1]->pixels(), patternTile(2).data(), kTileBytes), 0);
+  // Shared, so frozen: writing one layer's tile copies it first.
+  EXPECT_TRUE(tiles[0]->frozen());
 
   // Empty rasters cost their tile slots: on a 30,000-pixel square, layers without a tile list.
   Json empty = manifestJson(Json::array({layerJson(), layerJson(), layerJson("text")}));
@@ -504,21 +518,76 @@ TEST(LumatelFileReadTest, TilesBeyondTheBudgetAreRefused) {
   EXPECT_NO_THROW(LumatelFile::decode(fileOf(empty), twoRasters));
 }
 
-// The default budget is the machine's memory, at least 4 GiB; repeats of one stored range spend
-// it like distinct tiles.
-TEST(LumatelFileReadTest, DefaultBudgetIsTheMachinesMemory) {
-  EXPECT_GE(PlaneBudget::defaultBytes(), PlaneBudget::kMinimumDefaultBytes);
-  const Blob& b = blob();
-  const std::int64_t entries = PlaneBudget::defaultBytes() / static_cast<std::int64_t>(kTileBytes);
+// A small file whose four 30,000-pixel square layers all point every entry at one stored tile
+// makes one tile, not 55,696 of 256 KB (14.6 GB): it opens within the tiles' slots and one tile.
+TEST(LumatelFileReadTest, RepeatedEntriesOfOneStoredTileMakeOneTile) {
+  const Bytes stored = lzfseOf(Bytes(kTileBytes, 200));
+  constexpr std::int64_t kTiles = 118 * 118;
+  Json layers = Json::array();
+  for (int l = 0; l < 4; ++l) {
+    Json entries = Json::array();
+    for (std::int64_t i = 0; i < kTiles; ++i) {
+      entries.push_back(tileJson(i, 0, static_cast<std::int64_t>(stored.size()), 1));
+    }
+    Json layer = layerJson();
+    layer["pixels"] = std::move(entries);
+    layers.push_back(std::move(layer));
+  }
+  Json manifest = manifestJson(std::move(layers));
+  manifest["width"] = manifest["height"] = 30000;
+  const Bytes file = fileOf(manifest, stored);
+  const std::int64_t made = 4 * kTiles * static_cast<std::int64_t>(sizeof(TilePtr)) +
+                            static_cast<std::int64_t>(kTileBytes);
+  EXPECT_LT(made, std::int64_t{2} << 20);
+
+  PlaneBudget tooSmall(made - 1);
+  EXPECT_THROW(LumatelFile::decode(file, tooSmall), PlaneBudgetError);
+  PlaneBudget exact(made);
+  const auto document = LumatelFile::decode(file, exact);
+  const TilePtr& first = document->layers()[0].pixels->tiles()[0];
+  for (const LumatelLayer& layer : document->layers()) {
+    for (const TilePtr& tile : layer.pixels->tiles()) ASSERT_EQ(tile, first);
+  }
+  EXPECT_EQ(first->pixels()[kTileBytes - 1], 200);
+  // The default budget opens it too.
+  EXPECT_NO_THROW(LumatelFile::decode(file));
+}
+
+// The default budget is the memory the system can still give, read afresh: MemAvailable, not
+// the physical total.
+TEST(LumatelFileReadTest, DefaultBudgetIsTheMemoryAvailable) {
+  const auto memAvailable = []() -> std::int64_t {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::int64_t kilobytes = 0;
+    std::string unit;
+    while (meminfo >> key >> kilobytes >> unit) {
+      if (key == "MemAvailable:") return kilobytes * 1024;
+    }
+    return 0;
+  };
+  const std::int64_t before = memAvailable();
+  const std::int64_t budget = PlaneBudget::defaultBytes();
+  const std::int64_t after = memAvailable();
+  if (before == 0 || after == 0) GTEST_SKIP() << "/proc/meminfo has no MemAvailable";
+  constexpr std::int64_t kSlack = std::int64_t{256} << 20;  // other programs come and go
+  EXPECT_GE(budget, std::min(before, after) - kSlack);
+  EXPECT_LE(budget, std::max(before, after) + kSlack);
+
+  // Distinct raw parts past it (each entry one byte further into the blob) are refused before
+  // any is decoded.
+  const std::int64_t entries =
+      (budget + (std::int64_t{1} << 30)) / static_cast<std::int64_t>(kTileBytes);
   if (entries * 40 > TiledContainer::kMaxManifestBytes) {
     GTEST_SKIP() << "this machine's memory takes a manifest past the length limit";
   }
   Json many = Json::array();
-  for (std::int64_t k = 0; k <= entries; ++k) many.push_back(b.packedEntry(k % 8));
+  for (std::int64_t k = 0; k <= entries; ++k) many.push_back(tileJson(k % 8, k, kTileBytes, 0));
   Json manifest = manifestJson();
   layer0(manifest)["pixels"] = many;
+  Bytes data(kTileBytes + static_cast<std::size_t>(entries) + 1, 9);
   try {
-    LumatelFile::decode(fileOf(manifest, b.bytes()));
+    LumatelFile::decode(fileOf(manifest, data));
     ADD_FAILURE() << "read past the default budget";
   } catch (const PlaneBudgetError& error) {
     EXPECT_STREQ(error.what(), "The file's pictures are too large to open.");

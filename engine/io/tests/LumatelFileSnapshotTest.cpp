@@ -2,6 +2,8 @@
 // a document, and reading the preview back out of a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/io/ImageExport.h"
@@ -125,6 +127,73 @@ TEST(LumatelFileSnapshotTest, PreviewIsTheCommittedComposite) {
   const auto full = RGBABuffer::fromImage(*document->flattenedImage());
   EXPECT_EQ(full->pixel(100, 100), (RGBA8{0, 0, 255, 255}));
   EXPECT_EQ(full->pixel(500, 100), (RGBA8{255, 255, 255, 255}));
+}
+
+// Drawn at its own size from averaged rasters, the preview is the shrunk full composite within
+// a level or two: blend modes, masks, opacity, groups, clipping, generated and adjustment layers.
+TEST(LumatelFileSnapshotTest, PreviewAtPreviewSizeMatchesTheShrunkComposite) {
+  auto document = std::make_shared<LumatelDocument>(1280, 700, 72);
+  const TileGrid grid = document->grid();
+  const auto gradient = [&](auto&& pixel) {
+    RGBABuffer buffer(1280, 700);
+    for (int y = 0; y < 700; ++y) {
+      for (int x = 0; x < 1280; ++x) {
+        const RGBA8 p = pixel(x, y);
+        std::memcpy(buffer.row(y) + x * 4, p.data(), 4);
+      }
+    }
+    TileSet set(grid);
+    set.load(buffer);
+    return set;
+  };
+  LumatelLayer base = LumatelLayer::pixelLayer("Base", grid);
+  base.pixels = gradient([](int x, int y) {
+    return RGBA8{static_cast<std::uint8_t>(x / 5), static_cast<std::uint8_t>(y / 3), 90, 255};
+  });
+  LumatelLayer multiply = LumatelLayer::pixelLayer("Multiply", grid);
+  multiply.blendMode = BlendMode::multiply;
+  multiply.opacity = 0.7;
+  multiply.pixels = gradient([](int x, int y) {
+    const auto a = static_cast<std::uint8_t>(255 - y / 3);
+    return RGBA8{static_cast<std::uint8_t>(a * (x % 640) / 640), a,
+                 static_cast<std::uint8_t>(a / 2), a};
+  });
+  multiply.mask = gradient([](int x, int) {
+    const auto hidden = static_cast<std::uint8_t>(x / 6);
+    return RGBA8{hidden, hidden, hidden, hidden};
+  });
+  LumatelLayer fill(Uuid::random(), "Fill", LumatelLayerKind::fill);
+  fill.fill = FillSpec(FillKind::solid);
+  fill.fill->color1 = RGBA(0.2, 0.4, 1, 1);
+  fill.blendMode = BlendMode::screen;
+  fill.fillOpacity = 0.5;
+  fill.isClipping = true;
+  LumatelLayer group(Uuid::random(), "Group", LumatelLayerKind::group);
+  group.children.push_back(std::move(multiply));
+  group.children.push_back(std::move(fill));
+  LumatelLayer adjustment(Uuid::random(), "Invert", LumatelLayerKind::adjustment);
+  adjustment.adjustment = AdjustmentSpec(AdjustmentType::invert);
+  adjustment.opacity = 0.3;
+  std::vector<LumatelLayer> layers;
+  layers.push_back(std::move(base));
+  layers.push_back(std::move(group));
+  layers.push_back(std::move(adjustment));
+  document->setLayers(std::move(layers));
+  document->resetHistory();
+
+  const LumatelFile::Snapshot snapshot = LumatelFile::snapshot(*document, true);
+  ASSERT_TRUE(snapshot.preview.has_value());
+  const auto preview = RGBABuffer::fromImage(*snapshot.preview);
+  const auto shrunk = RGBABuffer::fromImage(ImageExport::scaled(*document->flattenedImage(), 320));
+  ASSERT_EQ(preview->width(), 320);
+  ASSERT_EQ(preview->height(), 175);
+  ASSERT_EQ(shrunk->width(), 320);
+  ASSERT_EQ(shrunk->height(), 175);
+  int worst = 0;
+  for (std::size_t k = 0; k < preview->byteCount(); ++k) {
+    worst = std::max(worst, std::abs(preview->data()[k] - shrunk->data()[k]));
+  }
+  EXPECT_LE(worst, 2);
 }
 
 TEST(LumatelFileSnapshotTest, FlattenedImageOfAHiddenLayerIsTransparent) {

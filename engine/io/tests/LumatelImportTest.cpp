@@ -2,6 +2,8 @@
 // one table, and the sibling document's conversion into layers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "engine/io/tests/OmbrelFixtures.h"
 #include "engine/io/tests/PsdFixture.h"
 #include "engine/io/tests/PsdWriteFixtures.h"
+#include "engine/io/tests/ScratchFolder.h"
 
 namespace lumatel {
 namespace {
@@ -87,10 +90,10 @@ TEST(LumatelImport, TheFirstBytesChooseTheReader) {
       {"a layered PSD file", LumatelPSD::write(*native), "",
        names({"native bottom", "native top"})},
       {"8BPS and junk", Bytes{'8', 'B', 'P', 'S', 0, 7, 7, 7, 7, 7, 7, 7, 7, 7},
-       "This file is not an Lumatel document.", nullptr},
+       "This file is not a Lumatel document.", nullptr},
       {"8BPS cut short", Bytes{'8', 'B', 'P', 'S', 0}, "The file is cut short.", nullptr},
       {"a PSD file with ZIP-compressed layers is not opened as its picture", zipped.build(),
-       "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed layers).", nullptr},
+       "This Photoshop file uses a feature Lumatel can't read (ZIP-compressed layers).", nullptr},
       {"a sibling document", OmbrelFile::encode(*sampleDocument()), "",
        names({"Paper", "Ink", "Ünïcödé notes"})},
       {"a sibling document without layers",
@@ -124,6 +127,51 @@ TEST(LumatelImport, TheFirstBytesChooseTheReader) {
       c.check(*document);
     } catch (const LumatelError& error) {
       EXPECT_EQ(error.what(), c.refusal);
+    }
+  }
+}
+
+// Opened from its path, a file is read through a mapping whose pages are released as they are
+// decoded (and read again where a neighbour still needs them): the same document as from its
+// bytes, for a PSD file of several bands of tile rows and for a native file.
+TEST(LumatelImport, APathOpensLikeItsBytes) {
+  ScratchFolder folder("lumatel-import-");
+  const TileGrid grid(1500, 1100);
+  std::vector<LumatelLayer> layers;
+  layers.push_back(patternLayer("pattern", grid, {0, 0, 1500, 1100}));
+  layers.push_back(patternLayer("soft", grid, {300, 200, 1000, 800}, 128));
+  RGBABuffer hidden(1500, 1100);  // a mask stores the hidden amount in all four bytes
+  for (int y = 0; y < 1100; ++y) {
+    for (int x = 0; x < 1500; ++x) std::memset(hidden.row(y) + x * 4, (x * 7 + y * 3) % 256, 4);
+  }
+  layers.back().mask = TileSet(grid);
+  layers.back().mask->load(hidden);
+  const std::shared_ptr<LumatelDocument> source = documentOf(1500, 1100, std::move(layers));
+  const auto expectSame = [](const LumatelDocument& a, const LumatelDocument& b) {
+    ASSERT_EQ(a.layers().size(), b.layers().size());
+    for (std::size_t l = 0; l < a.layers().size(); ++l) {
+      EXPECT_EQ(a.layers()[l].pixels->fingerprint(), b.layers()[l].pixels->fingerprint()) << l;
+      EXPECT_EQ(a.layers()[l].hasMask(), b.layers()[l].hasMask()) << l;
+      if (a.layers()[l].hasMask()) {
+        EXPECT_EQ(a.layers()[l].mask->fingerprint(), b.layers()[l].mask->fingerprint()) << l;
+      }
+    }
+  };
+  for (const auto& [name, bytes] : {std::pair{"picture.psd", LumatelPSD::write(*source)},
+                                    std::pair{"picture.lumatel", LumatelFile::encode(*source)}}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = folder.path / name;
+    writeFile(path, bytes);
+    const auto fromPath = LumatelImport::document(path);
+    expectSame(*fromPath, *LumatelImport::document(bytes));
+    expectSame(*fromPath, *source);
+  }
+  for (const std::filesystem::path& unreadable : {folder.path, folder.path / "missing.psd"}) {
+    try {
+      LumatelImport::document(unreadable);
+      ADD_FAILURE() << unreadable << " opened";
+    } catch (const ExportError& error) {
+      EXPECT_EQ(error.kind(), ExportError::Kind::cannotRead) << unreadable;
     }
   }
 }

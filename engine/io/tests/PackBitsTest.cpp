@@ -179,7 +179,7 @@ TEST(PackBitsTest, DecoderSpendsTheBudgetBeforeReserving) {
   EXPECT_EQ(budget.remaining(), 0);
 
   PlaneBudget standard;
-  EXPECT_THROW(unpackBits(tiny, PlaneBudget::defaultBytes() + 1, standard), PlaneBudgetError);
+  EXPECT_THROW(unpackBits(tiny, standard.remaining() + 1, standard), PlaneBudgetError);
 }
 
 TEST(PackBitsTest, ChannelEncoderPacksRowsSeparately) {

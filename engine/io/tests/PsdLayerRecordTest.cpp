@@ -191,11 +191,11 @@ TEST(PsdLayerRecordTest, BlendSignatureOtherThan8BIMIsDamage) {
     try {
       open(canvas({named("fine"), record}));
       ADD_FAILURE() << signature << " opened";
-    } catch (const OmbrelFileError& error) {
+    } catch (const PSDFile::PSDError& error) {
+      EXPECT_EQ(error.kind(), PSDFile::PSDError::Kind::damaged);
       EXPECT_EQ(error.detail(), "layer record");
-      EXPECT_EQ(std::string(error.what()),
-                "The Ombrel document is damaged (layer record). Try File → Recover Autosaved "
-                "Work.");
+      // A Photoshop file was never autosaved here: no advice about recovered work.
+      EXPECT_EQ(std::string(error.what()), "This Photoshop file is damaged (layer record).");
     }
   }
 }
@@ -281,7 +281,7 @@ TEST(PsdLayerRecordTest, ChannelTable) {
       ADD_FAILURE() << "compression " << code << " opened";
     } catch (const PSDFile::PSDError& error) {
       EXPECT_EQ(std::string(error.what()),
-                "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed layers).");
+                "This Photoshop file uses a feature Lumatel can't read (ZIP-compressed layers).");
     }
   }
 }

@@ -147,6 +147,10 @@ TEST(PsdLayerTreeTest, NestingStopsAtTheDepthLimit) {
   }
 }
 
+Block fillOpacityBlock(std::uint8_t fill) {
+  return {"8BIM", "iOpa", {fill, 0, 0, 0}, std::nullopt};
+}
+
 std::string jsonBlockText(const Uuid& id) {
   return LumatelPSD::Extra::of(LumatelLayer(id, "", LumatelLayerKind::pixel)).toJson().dump();
 }
@@ -172,13 +176,18 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
   const std::vector<Case> cases = {
       {"id, exact opacity, fill, lock and the block's expanded flag",
        {divider(),
-        with(layer("p"), blockOf(LumatelLayerKind::pixel,
-                                 [](LumatelLayer& l) {
-                                   l.opacity = 0.333;
-                                   l.fillOpacity = 0.25;
-                                   l.isLocked = true;
-                                   l.effects.shadowOn = true;
-                                 })),
+        [&] {
+          // The record's bytes as this program writes them: 85 for 0.333, 64 for 0.25.
+          Record p = layer("p");
+          p.opacity = 85;
+          p.with(fillOpacityBlock(64));
+          return p.with(blockOf(LumatelLayerKind::pixel, [](LumatelLayer& l) {
+            l.opacity = 0.333;
+            l.fillOpacity = 0.25;
+            l.isLocked = true;
+            l.effects.shadowOn = true;
+          }));
+        }(),
         with(folder("G", 1), blockOf(LumatelLayerKind::group,
                                      [](LumatelLayer& l) {
                                        l.id = *Uuid::parse("00000000-0000-4000-8000-000000000001");
@@ -252,11 +261,16 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
                j["opacity"] = 1.5;
                j["fill"] = 7;
              })),
-        with(layer("low"), jsonBlock([](Json& j) {
-               j["opacity"] = -0.5;
-               j["fill"] = -1e300;
-               j["id"] = Uuid::random().string();
-             }))},
+        [&] {
+          Record low = layer("low");
+          low.opacity = 0;
+          low.with(fillOpacityBlock(0));
+          return low.with(jsonBlock([](Json& j) {
+            j["opacity"] = -0.5;
+            j["fill"] = -1e300;
+            j["id"] = Uuid::random().string();
+          }));
+        }()},
        [](const std::vector<LumatelLayer>& layers) {
          EXPECT_EQ(layers[0].opacity, 1.0);
          EXPECT_EQ(layers[0].fillOpacity, 1.0);
@@ -327,6 +341,42 @@ TEST(PsdLayerTreeTest, PrivateBlockRestoresAndRepairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.check(open(c.records)->layers());
+  }
+}
+
+// Another program that keeps unknown blocks may change a record's opacity or fill and leave the
+// private block as it was: the block's exact value is taken only where it rounds to the record's
+// byte.
+TEST(PsdLayerTreeTest, RecordOpacityWinsOverAnOutdatedBlock) {
+  struct Case {
+    std::string name;
+    double blockOpacity, blockFill;
+    std::uint8_t recordOpacity;
+    std::optional<std::uint8_t> recordFill;  // an "iOpa" block; none reads as 255
+    double opacity, fill;
+  };
+  const Case cases[] = {
+      {"both agree: the exact values", 0.333, 0.25, 85, 64, 0.333, 0.25},
+      {"opacity changed by a peer", 0.333, 0.25, 128, 64, 128 / 255.0, 0.25},
+      {"fill changed by a peer", 0.333, 0.25, 85, 200, 0.333, 200 / 255.0},
+      {"fill block removed by a peer", 0.8, 0.25, 204, std::nullopt, 0.8, 1.0},
+      {"a half rounds up to 128", 0.5, 1.0, 128, std::nullopt, 0.5, 1.0},
+      {"one byte below the rounding", 0.5, 1.0, 127, std::nullopt, 127 / 255.0, 1.0},
+      {"a block past 1 agrees with 255 once clamped", 1.5, 1.0, 255, std::nullopt, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LumatelLayer source(Uuid::random(), "", LumatelLayerKind::pixel);
+    source.opacity = c.blockOpacity;
+    source.fillOpacity = c.blockFill;
+    Record record = layer("edited");
+    record.opacity = c.recordOpacity;
+    if (c.recordFill) record.with(fillOpacityBlock(*c.recordFill));
+    record.with(privateBlock(LumatelPSD::Extra::of(source).toJson().dump()));
+    const LumatelLayer read = open({record})->layers().at(0);
+    EXPECT_EQ(read.id, source.id);  // the block is read
+    EXPECT_EQ(read.opacity, c.opacity);
+    EXPECT_EQ(read.fillOpacity, c.fill);
   }
 }
 

@@ -106,7 +106,8 @@ TEST(PsdPeerFilesTest, OurLayoutOpenedAndResavedByPsdTools) {
     EXPECT_EQ(layers[2].id.string(), id('4'));
     EXPECT_EQ(layers[0].isVisible, !resaved);
     EXPECT_FALSE(layers[1].isExpanded);
-    EXPECT_EQ(layers[2].opacity, 0.333);
+    // psd-tools set the record's opacity to 128 and kept the block's 0.333: the peer's edit wins.
+    EXPECT_EQ(layers[2].opacity, resaved ? 128 / 255.0 : 0.333);
     const LumatelLayer& sunlit = layers[1].children[0];
     EXPECT_EQ(sunlit.blendMode, BlendMode::screen);
     EXPECT_EQ(sunlit.opacity, 0.8);

@@ -14,6 +14,7 @@
 #include "engine/io/ChannelPlanes.h"
 #include "engine/io/LumatelPSDWriter.h"
 #include "engine/io/tests/PsdWriteFixtures.h"
+#include "engine/io/tests/ScratchFolder.h"
 #include "platform/foundation/Json.h"
 #include "testsupport/TestData.h"
 
@@ -112,20 +113,8 @@ std::string shellQuoted(const fs::path& path) {
   return out;
 }
 
-// A folder of its own for one test, removed afterwards.
-struct ScratchFolder {
-  fs::path path =
-      fs::temp_directory_path() / ("lumatel-psd-peer-" + std::to_string(::getpid()) + "-" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ScratchFolder() { fs::create_directories(path); }
-  ~ScratchFolder() { fs::remove_all(path); }
-};
-
-void writeFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using testing::ScratchFolder;
+using testing::writeFile;
 
 #define REQUIRE_PSD_TOOLS()                                              \
   if (!succeeds(std::string(kPython) + " -c 'import psd_tools, numpy'")) \
@@ -277,7 +266,7 @@ int largestDifference(const RGBABuffer& ours, const Bytes& straight) {
 
 TEST(PsdPeerReadersTest, PsdToolsReadsTheTreeAndTheMergedImage) {
   REQUIRE_PSD_TOOLS();
-  const ScratchFolder folder;
+  const ScratchFolder folder("lumatel-psd-peer-");
   const auto document = referenceDocument();
   const PsdToolsReading reading = readWithPsdTools(*document, folder);
   if (reading.report.is_null()) return;
@@ -330,7 +319,7 @@ TEST(PsdPeerReadersTest, PsdToolsCompositesTheLayersAsWeDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ScratchFolder folder;
+    const ScratchFolder folder("lumatel-psd-peer-");
     const PsdToolsReading reading = readWithPsdTools(*c.document, folder);
     if (reading.report.is_null()) continue;
     const RGBABuffer ours = c.document->flattened();
@@ -344,7 +333,7 @@ TEST(PsdPeerReadersTest, ImageMagickReadsTheMergedImage) {
     GTEST_SKIP() << "ImageMagick's convert is not installed (Debian package imagemagick): the "
                     "peer check is skipped";
   }
-  const ScratchFolder folder;
+  const ScratchFolder folder("lumatel-psd-peer-");
   const auto document = referenceDocument();
   const fs::path file = folder.path / "reference.psd";
   const fs::path out = folder.path / "merged.rgba";

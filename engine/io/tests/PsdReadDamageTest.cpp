@@ -270,7 +270,7 @@ TEST(PsdReadDamageTest, TheFirstFailureInTheFileIsReported) {
     return record;
   };
   const std::string zip =
-      "refused: This Photoshop file uses a feature Ombrel can't read (ZIP-compressed layers).";
+      "refused: This Photoshop file uses a feature Lumatel can't read (ZIP-compressed layers).";
   struct Case {
     std::string name;
     std::vector<Record> records;

@@ -38,7 +38,7 @@ File oneLayer() {
 }
 
 TEST(PsdReadFileTest, HeaderRefusalsInTheirOrder) {
-  const std::string notOurs = "This file is not an Lumatel document.";
+  const std::string notOurs = "This file is not a Lumatel document.";
   const std::string tooLarge =
       "This picture is larger than Lumatel can open (30,000 × 30,000 pixels).";
   struct Case {
@@ -57,16 +57,16 @@ TEST(PsdReadFileTest, HeaderRefusalsInTheirOrder) {
          f.depth = 16;
          f.mode = 4;
        },
-       "This Photoshop file uses a feature Ombrel can't read (16-bit color).", true},
+       "This Photoshop file uses a feature Lumatel can't read (16-bit color).", true},
       {"CMYK", [](File& f) { f.mode = 4; },
-       "This Photoshop file uses a feature Ombrel can't read (color mode 4; only RGB).", true},
+       "This Photoshop file uses a feature Lumatel can't read (color mode 4; only RGB).", true},
       // The colour mode comes before the size.
       {"grey and no width",
        [](File& f) {
          f.mode = 1;
          f.width = 0;
        },
-       "This Photoshop file uses a feature Ombrel can't read (color mode 1; only RGB).", true},
+       "This Photoshop file uses a feature Lumatel can't read (color mode 1; only RGB).", true},
       {"width 0", [](File& f) { f.width = 0; }, tooLarge},
       {"width 30001", [](File& f) { f.width = 30001; }, tooLarge},
       {"height 30001", [](File& f) { f.height = 30001; }, tooLarge},
@@ -232,13 +232,12 @@ TEST(PsdReadFileTest, MergedPictureRefusals) {
     std::function<void(File&)> change;
     std::string message;  // empty for BEReader::Short
   };
-  const std::string channels =
-      "The Ombrel document is damaged (channels). Try File → Recover Autosaved Work.";
+  const std::string channels = "This Photoshop file is damaged (channels).";
   const Case cases[] = {
       {"ZIP", [](File& f) { f.merged = be16(2); },
-       "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed picture)."},
+       "This Photoshop file uses a feature Lumatel can't read (ZIP-compressed picture)."},
       {"ZIP with prediction", [](File& f) { f.merged = be16(3); },
-       "This Photoshop file uses a feature Ombrel can't read (ZIP-compressed picture)."},
+       "This Photoshop file uses a feature Lumatel can't read (ZIP-compressed picture)."},
       {"two channels", [](File& f) { f.channels = 2; }, channels},
       {"no channels, PackBits",
        [](File& f) {
