@@ -1,5 +1,6 @@
 #include "app/kit/MiniSwitch.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -41,6 +42,18 @@ QRectF MiniSwitch::trackRect() const {
   return {QPointF(width() - track.width(), (height() - track.height()) / 2), track};
 }
 
+QRectF MiniSwitch::labelRect() const {
+  return {0, 0, trackRect().left() - kGap * scale_, static_cast<double>(height())};
+}
+
+QStringList MiniSwitch::cutTexts() const {
+  const QFontMetricsF metrics(font_);
+  const QRectF room = labelRect();
+  const bool fits = metrics.horizontalAdvance(text()) <= room.width() + 0.01 &&
+                    metrics.height() <= room.height() + 0.01;
+  return fits ? QStringList{} : QStringList{text()};
+}
+
 void MiniSwitch::paintEvent(QPaintEvent*) {
   const Look look = Look::current();
   QPainter painter(this);
@@ -51,8 +64,7 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   const QRectF track = trackRect();
   painter.setFont(font_);
   painter.setPen(look.text.color());
-  painter.drawText(QRectF(0, 0, track.left() - kGap * scale_, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
+  painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 
   const KitShape capsule = KitShape::capsule(track);
   if (isChecked()) {

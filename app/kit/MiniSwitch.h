@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QFont>
 
+#include "app/kit/CutText.h"
+
 namespace lumatel {
 
-class MiniSwitch : public QAbstractButton {
+class MiniSwitch : public QAbstractButton, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -17,6 +19,7 @@ class MiniSwitch : public QAbstractButton {
 
   // The track's frame in the switch's coordinates.
   QRectF trackRect() const;
+  QStringList cutTexts() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -25,6 +28,9 @@ class MiniSwitch : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The label's room: from the left edge to the gap before the track.
+  QRectF labelRect() const;
+
   double scale_;
   QFont font_;
 };
