@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/KitFonts.h"
@@ -69,12 +70,14 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   const KitShape capsule = KitShape::capsule(track);
   if (isChecked()) {
     fillShape(painter, capsule, look.accent.color());
+    strokeInside(painter, capsule, look.rim().over(track), 0.8 * scale_);
   } else {
     fillShape(
         painter, capsule,
         topToBottom(track, gradientStops({{0, look.deep.color()}, {1, look.raised.color()}})));
+    // Off, the track's outline must stand out from the bar behind it on its own.
+    strokeInside(painter, capsule, look.controlOutline().color(), std::max(1.0, scale_));
   }
-  strokeInside(painter, capsule, look.rim().over(track), 0.8 * scale_);
 
   const double inset = 1.5 * scale_;
   const double knob = track.height() - 2 * inset;

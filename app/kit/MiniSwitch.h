@@ -1,5 +1,6 @@
 // A small on/off switch with its label at the left: a capsule track, lit with the accent while
-// on, and a round knob that sits at the right end while on and at the left while off.
+// on and clearly outlined while off, and a round knob that sits at the right end while on and
+// at the left while off.
 #pragma once
 
 #include <QAbstractButton>
