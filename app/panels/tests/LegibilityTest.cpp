@@ -72,6 +72,21 @@ std::function<QWidget*(LumatelModel&)> tabPanel() {
   return [](LumatelModel& model) { return new LumatelPanel(new Panel(model), 18, 8); };
 }
 
+// A Properties case for each kind of `Kind`, the named layer made of that kind by `make`.
+template <class Kind>
+void addEveryKind(std::vector<PanelCase>& cases, const std::string& layer,
+                  void (*make)(LumatelLayer&, Kind)) {
+  for (std::size_t i = 0; i < caseCount<Kind>(); ++i) {
+    const auto kind = static_cast<Kind>(i);
+    cases.push_back({"Properties of " + layer + " as " + std::string(rawValue(kind)), layer,
+                     [kind, layer, make](EditorFixture& f) {
+                       f.document->update(f.ids.at(layer), true,
+                                          [&](LumatelLayer& edited) { make(edited, kind); });
+                     },
+                     tabPanel<PropertiesPanel>()});
+  }
+}
+
 std::vector<PanelCase> panelCases() {
   std::vector<PanelCase> cases{
       {"Layers", "Title", {}, [](LumatelModel& model) { return new LayersPanel(model); }},
@@ -84,36 +99,13 @@ std::vector<PanelCase> panelCases() {
     cases.push_back(
         {std::string("Properties of ") + layer, layer, {}, tabPanel<PropertiesPanel>()});
   }
-  for (std::size_t i = 0; i < caseCount<AdjustmentType>(); ++i) {
-    const auto type = static_cast<AdjustmentType>(i);
-    cases.push_back({"Properties of " + std::string(rawValue(type)), "Levels",
-                     [type](EditorFixture& f) {
-                       f.document->update(f.ids.at("Levels"), true, [type](LumatelLayer& layer) {
-                         layer.adjustment = AdjustmentSpec(type);
-                       });
-                     },
-                     tabPanel<PropertiesPanel>()});
-  }
-  for (std::size_t i = 0; i < caseCount<ShapeKind>(); ++i) {
-    const auto kind = static_cast<ShapeKind>(i);
-    cases.push_back({"Properties of a " + std::string(rawValue(kind)), "Box",
-                     [kind](EditorFixture& f) {
-                       f.document->update(f.ids.at("Box"), true, [kind](LumatelLayer& layer) {
-                         layer.shape = ShapeSpec(kind);
-                       });
-                     },
-                     tabPanel<PropertiesPanel>()});
-  }
-  for (std::size_t i = 0; i < caseCount<FillKind>(); ++i) {
-    const auto kind = static_cast<FillKind>(i);
-    cases.push_back({"Properties of a " + std::string(rawValue(kind)) + " fill", "Paint",
-                     [kind](EditorFixture& f) {
-                       f.document->update(f.ids.at("Paint"), true, [kind](LumatelLayer& layer) {
-                         layer.fill = FillSpec(kind);
-                       });
-                     },
-                     tabPanel<PropertiesPanel>()});
-  }
+  addEveryKind<AdjustmentType>(cases, "Levels", [](LumatelLayer& layer, AdjustmentType type) {
+    layer.adjustment = AdjustmentSpec(type);
+  });
+  addEveryKind<ShapeKind>(
+      cases, "Box", [](LumatelLayer& layer, ShapeKind kind) { layer.shape = ShapeSpec(kind); });
+  addEveryKind<FillKind>(cases, "Paint",
+                         [](LumatelLayer& layer, FillKind kind) { layer.fill = FillSpec(kind); });
   return cases;
 }
 
