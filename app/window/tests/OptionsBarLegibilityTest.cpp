@@ -1,6 +1,7 @@
 // Every text of the options bar reads whole, for every tool and each state that adds controls
-// (a transform, a crop, a layer with a mask), in the window at its default size at interface
-// zoom 1.0 and 1.3.
+// (a transform, a crop, a layer with a mask): at interface zoom 1.0 in the window at its default
+// size, and at 1.3 in a window of a 1920 x 1200 screen (at the default size the zoom host lays
+// the content out wider than the window and scrolls it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,13 +20,16 @@ class OptionsBarLegibilityTest : public windowtest::WindowTest {};
 
 enum class Extra { none, transform, crop, mask };
 
+// The window's content on a 1920 x 1200 screen, below the desktop's panel and the title bar.
+constexpr QSize kLargeScreenContent(1920, 1160);
+
 TEST_F(OptionsBarLegibilityTest, EveryToolsSettingsReadWholeAtTheDefaultWindowSize) {
   const DocSessionPtr picture = openPicture("Picture");
   LumatelDocument& document = *picture->doc();
   const Uuid layer = document.layers().front().id;
   for (const double zoom : {1.0, 1.3}) {
     QaZoom::setValue(zoom);
-    open(zoom == 1.0 ? WindowScene::kDefaultSize : QSize(1920, 1160));
+    open(zoom == 1.0 ? WindowScene::kDefaultSize : kLargeScreenContent);
     for (const Extra extra : {Extra::none, Extra::transform, Extra::crop, Extra::mask}) {
       if (extra == Extra::mask) {
         document.update(layer, true, [](LumatelLayer& l) { l.mask = TileSet(l.pixels->grid()); });
