@@ -1,5 +1,5 @@
 // The small heading of the chrome: its text in capitals, heavy, widely tracked, in the look's
-// secondary colour.
+// secondary colour. Narrower than its line, it wraps at spaces rather than lose its end.
 #pragma once
 
 #include "app/kit/PaintedText.h"

@@ -1,7 +1,6 @@
 #include "app/kit/ChromeButton.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
@@ -62,11 +61,8 @@ void ChromeButton::paintEvent(QPaintEvent*) {
   const QColor shadow =
       isProminent() ? QColor::fromRgbF(0, 0, 0, 0.5f) : QColor::fromRgbF(1, 1, 1, 0.65f);
   // Given less room than its label needs, the label is cut short with an ellipsis.
-  const QString label =
-      QFontMetricsF(labelFont())
-          .elidedText(text(), Qt::ElideRight, area.width() - 2 * labelPadding().width());
-  drawTextWithShadow(painter, area, Qt::AlignCenter | Qt::TextSingleLine, label, labelFont(), ink,
-                     shadow, QPointF(0, scale()));
+  drawTextWithShadow(painter, labelRect(), labelFlags(), shownLabel(), labelFont(), ink, shadow,
+                     QPointF(0, scale()));
 }
 
 }  // namespace lumatel

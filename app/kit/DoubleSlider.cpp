@@ -58,4 +58,20 @@ void DoubleSlider::setDoubleValue(double value) {
 
 void DoubleSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
+void DoubleSlider::setPreferredLength(std::optional<int> pixels) {
+  preferredLength_ = pixels;
+  updateGeometry();
+}
+
+QSize DoubleSlider::sizeHint() const {
+  QSize hint = QSlider::sizeHint();
+  if (!preferredLength_) return hint;
+  if (orientation() == Qt::Horizontal) {
+    hint.setWidth(*preferredLength_);
+  } else {
+    hint.setHeight(*preferredLength_);
+  }
+  return hint;
+}
+
 }  // namespace lumatel

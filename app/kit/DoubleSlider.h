@@ -28,6 +28,10 @@ class DoubleSlider : public QSlider {
   // announcing anything: changes made elsewhere are no user's interaction.
   void setDoubleValue(double value);
 
+  // The length along the groove the slider asks for, in pixels; none: the style's.
+  void setPreferredLength(std::optional<int> pixels);
+  QSize sizeHint() const override;
+
  Q_SIGNALS:
   // A value the user chose by dragging, clicking or the keyboard.
   void doubleValueChanged(double value);
@@ -42,6 +46,7 @@ class DoubleSlider : public QSlider {
   double lower_;
   double upper_;
   std::optional<double> step_;
+  std::optional<int> preferredLength_;
 };
 
 }  // namespace lumatel

@@ -42,8 +42,12 @@ void ElidedLabel::measure() {
 
 QString ElidedLabel::shownText() const {
   // A text that fits is shown as it is, without laying it out a second time to find that.
-  if (lineWidth_ <= width()) return line_;
+  if (!isElided()) return line_;
   return QFontMetrics(font_).elidedText(line_, Qt::ElideRight, width());
+}
+
+QStringList ElidedLabel::cutTexts() const {
+  return isElided() ? QStringList{line_} : QStringList{};
 }
 
 QSize ElidedLabel::sizeHint() const { return {lineWidth_ + 1, QFontMetrics(font_).height()}; }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "app/kit/CutText.h"
 #include "app/kit/Look.h"
 
 namespace lumatel {
@@ -13,7 +14,7 @@ namespace lumatel {
 // The text with every line break (LF, CR, U+2028, U+2029) turned into a space.
 QString oneLine(QString text);
 
-class ElidedLabel : public QWidget {
+class ElidedLabel : public QWidget, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -27,6 +28,9 @@ class ElidedLabel : public QWidget {
   void setText(const QString& text);
   // What fits in the current width: the one-line text, or its start and an ellipsis.
   QString shownText() const;
+  // Whether the text does not fit the present width and ends in an ellipsis.
+  bool isElided() const { return lineWidth_ > width(); }
+  QStringList cutTexts() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

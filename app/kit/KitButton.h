@@ -5,12 +5,13 @@
 
 #include <QAbstractButton>
 
+#include "app/kit/CutText.h"
 #include "app/kit/KitPainters.h"
 #include "app/kit/KitShadow.h"
 
 namespace lumatel {
 
-class KitButton : public QAbstractButton, public ShadowCaster {
+class KitButton : public QAbstractButton, public ShadowCaster, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -18,6 +19,8 @@ class KitButton : public QAbstractButton, public ShadowCaster {
 
   // The shape that takes clicks and casts the shadow, in the button's coordinates.
   virtual KitShape shape() const = 0;
+  // A button that draws no text of its own (a symbol) cuts none.
+  QStringList cutTexts() const override { return {}; }
 
  protected:
   bool hitButton(const QPoint& pos) const override;

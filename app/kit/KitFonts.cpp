@@ -1,6 +1,7 @@
 #include "app/kit/KitFonts.h"
 
 #include <QFontMetricsF>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +36,24 @@ QSizeF textPoints(const QFont& font, const QString& text, double scale) {
   // A hair below a whole point counts as that point: measuring rounds in the last bits.
   const auto up = [scale](double pixels) { return std::ceil(pixels / scale - 1e-6); };
   return {up(metrics.horizontalAdvance(text)), up(metrics.height())};
+}
+
+double widestWord(const QFont& font, const QString& text) {
+  const QFontMetricsF metrics(font);
+  double widest = 0;
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  }
+  return widest;
+}
+
+double wrappedHeight(const QFont& font, const QString& text, double width) {
+  const QFontMetricsF metrics(font);
+  // Qt's line breaking counts the last glyph's overhang, so a line that fits by its advance
+  // could be broken; such a text is drawn on one line.
+  if (metrics.horizontalAdvance(text) <= width + 0.01) return metrics.height();
+  return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text)
+      .height();
 }
 
 QFont tracked(QFont font, double points, double scale) {

@@ -32,6 +32,11 @@ QFont qaMono(double size, double scale = Kit::scale());
 // room is exactly twice as large.
 QSizeF textPoints(const QFont& font, const QString& text, double scale);
 
+// For a text let wrap at spaces: its widest word, and the height of its lines within `width`,
+// in device pixels of `font`.
+double widestWord(const QFont& font, const QString& text);
+double wrappedHeight(const QFont& font, const QString& text, double width);
+
 // The font with letter tracking of `points` between characters.
 QFont tracked(QFont font, double points, double scale = Kit::scale());
 

@@ -26,6 +26,15 @@ inline QSize pixels(QSizeF points, double scale) {
   return {pixels(points.width(), scale), pixels(points.height(), scale)};
 }
 
+// The device size that holds a size in points measured off drawn text: rounded up, so that at
+// a scale such as 1.3 a text sized in whole points never loses a fraction of a pixel at its end.
+inline QSize pixelsHolding(QSizeF points, double scale) {
+  const auto up = [scale](double length) {
+    return static_cast<int>(std::ceil(length * scale - 1e-6));
+  };
+  return {up(points.width()), up(points.height())};
+}
+
 // Sets the building scale for its lifetime; scopes nest.
 class ScaleScope {
  public:

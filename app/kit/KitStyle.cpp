@@ -4,6 +4,7 @@
 #include <QStyleOptionSlider>
 #include <cmath>
 
+#include "app/kit/CheckBoxIndicator.h"
 #include "app/kit/KitScale.h"
 
 namespace lumatel {
@@ -43,6 +44,17 @@ bool scalesWithZoom(QStyle::PixelMetric metric) {
 }  // namespace
 
 KitStyle::KitStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                             QPainter* painter, const QWidget* widget) const {
+  // Fusion outlines an unticked box in a shade of the window colour, which vanishes on a dark
+  // panel.
+  if (element == PE_IndicatorCheckBox && option != nullptr && painter != nullptr) {
+    paintCheckBoxIndicator(*painter, *option, widget ? Kit::scaleOf(widget) : 1.0);
+    return;
+  }
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                           const QWidget* widget) const {

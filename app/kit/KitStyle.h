@@ -1,6 +1,7 @@
 // The kit's style: Fusion whatever the desktop runs, so every machine draws the same controls,
 // with the lengths the style measures (scroll bars, slider grooves and handles, frames, layout
-// margins) scaled by the interface zoom of the widget they are measured for.
+// margins) scaled by the interface zoom of the widget they are measured for, and check boxes
+// drawn in the kit's own look.
 #pragma once
 
 #include <QProxyStyle>
@@ -13,6 +14,8 @@ class KitStyle : public QProxyStyle {
  public:
   KitStyle();
 
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
   int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr) const override;
   // Fusion measures a slider's groove and handle without asking for the widget, so at another

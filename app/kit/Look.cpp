@@ -88,6 +88,26 @@ LookGradient Look::rim() const {
   return LookGradient::evenlySpaced({metalHi * 0.9, metalMid * 0.55, metalLo, metalMid * 0.75});
 }
 
+LookColor Look::controlOutline() const {
+  constexpr double kLeastContrast = 3;
+  const auto rgb = [](const LookColor& c) { return RGB{c.r, c.g, c.b}; };
+  const auto leastContrast = [&](const LookColor& outline) {
+    double least = 21;
+    for (const LookColor* behind : {&bg, &raised, &panel}) {
+      least = std::min(least, RGB::contrast(rgb(outline), rgb(*behind)));
+    }
+    return least;
+  };
+  // A theme a host registers may have any colours: white or black then, whichever does best.
+  const LookColor candidates[] = {dim, text, LookColor::of(kWhite), LookColor::of(kBlack)};
+  const LookColor* best = &candidates[0];
+  for (const LookColor& candidate : candidates) {
+    if (leastContrast(candidate) >= kLeastContrast) return candidate;
+    if (leastContrast(candidate) > leastContrast(*best)) best = &candidate;
+  }
+  return *best;
+}
+
 LookGradient Look::accentGlow() const { return {{{0, accent}, {1, accent * 0.62}}}; }
 
 }  // namespace lumatel

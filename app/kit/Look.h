@@ -64,6 +64,9 @@ struct Look {
   LookGradient anodized() const;
   LookGradient rim() const;
   LookGradient accentGlow() const;
+  // The outline of an unticked check box or switch: the dim colour, or where that stands out by
+  // less than 3 : 1 from the window or a panel behind it, the text colour (or white or black).
+  LookColor controlOutline() const;
 
   friend bool operator==(const Look&, const Look&) = default;
 };

@@ -1,6 +1,8 @@
 #include "app/kit/MiniSwitch.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/KitFonts.h"
@@ -41,6 +43,18 @@ QRectF MiniSwitch::trackRect() const {
   return {QPointF(width() - track.width(), (height() - track.height()) / 2), track};
 }
 
+QRectF MiniSwitch::labelRect() const {
+  return {0, 0, trackRect().left() - kGap * scale_, static_cast<double>(height())};
+}
+
+QStringList MiniSwitch::cutTexts() const {
+  const QFontMetricsF metrics(font_);
+  const QRectF room = labelRect();
+  const bool fits = metrics.horizontalAdvance(text()) <= room.width() + 0.01 &&
+                    metrics.height() <= room.height() + 0.01;
+  return fits ? QStringList{} : QStringList{text()};
+}
+
 void MiniSwitch::paintEvent(QPaintEvent*) {
   const Look look = Look::current();
   QPainter painter(this);
@@ -51,18 +65,19 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   const QRectF track = trackRect();
   painter.setFont(font_);
   painter.setPen(look.text.color());
-  painter.drawText(QRectF(0, 0, track.left() - kGap * scale_, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
+  painter.drawText(labelRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 
   const KitShape capsule = KitShape::capsule(track);
   if (isChecked()) {
     fillShape(painter, capsule, look.accent.color());
+    strokeInside(painter, capsule, look.rim().over(track), 0.8 * scale_);
   } else {
     fillShape(
         painter, capsule,
         topToBottom(track, gradientStops({{0, look.deep.color()}, {1, look.raised.color()}})));
+    // Off, the track's outline must stand out from the bar behind it on its own.
+    strokeInside(painter, capsule, look.controlOutline().color(), std::max(1.0, scale_));
   }
-  strokeInside(painter, capsule, look.rim().over(track), 0.8 * scale_);
 
   const double inset = 1.5 * scale_;
   const double knob = track.height() - 2 * inset;

@@ -1,13 +1,16 @@
 // A small on/off switch with its label at the left: a capsule track, lit with the accent while
-// on, and a round knob that sits at the right end while on and at the left while off.
+// on and clearly outlined while off, and a round knob that sits at the right end while on and
+// at the left while off.
 #pragma once
 
 #include <QAbstractButton>
 #include <QFont>
 
+#include "app/kit/CutText.h"
+
 namespace lumatel {
 
-class MiniSwitch : public QAbstractButton {
+class MiniSwitch : public QAbstractButton, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -17,6 +20,7 @@ class MiniSwitch : public QAbstractButton {
 
   // The track's frame in the switch's coordinates.
   QRectF trackRect() const;
+  QStringList cutTexts() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -25,6 +29,9 @@ class MiniSwitch : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The label's room: from the left edge to the gap before the track.
+  QRectF labelRect() const;
+
   double scale_;
   QFont font_;
 };

@@ -1,15 +1,17 @@
-// A one-line text drawn by the widget itself in a fixed font, with room around it: the base of
-// the captions and pills. Its size is the text's advance and line height plus the padding, in
-// whole points at the building scale.
+// A text drawn by the widget itself in a fixed font, with room around it: the base of the
+// captions and pills. Its size is the text's advance and line height plus the padding, in
+// whole points at the building scale. It stays on one line unless it is let wrap.
 #pragma once
 
 #include <QFont>
 #include <QMarginsF>
 #include <QWidget>
 
+#include "app/kit/CutText.h"
+
 namespace lumatel {
 
-class PaintedText : public QWidget {
+class PaintedText : public QWidget, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -26,7 +28,14 @@ class PaintedText : public QWidget {
   void setShownText(const QString& shown);
   QFont textFont() const { return font_; }
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
+
+  // Given less width than its one line needs, the text goes on at the next line, broken at
+  // spaces; the widget is then as tall as its lines and as narrow as its longest word.
+  void setWrapping(bool wraps);
+  bool hasHeightForWidth() const override { return wraps_; }
+  int heightForWidth(int width) const override;
+  QStringList cutTexts() const override;
 
  protected:
   virtual QColor textColor() const = 0;
@@ -41,6 +50,12 @@ class PaintedText : public QWidget {
   QMarginsF padding_;
   double scale_;
   Qt::Alignment alignment_ = Qt::AlignCenter;
+  bool wraps_ = false;
+
+  QMarginsF paddingPixels() const { return padding_ * scale_; }
+  int textFlags() const { return wraps_ ? Qt::TextWordWrap : Qt::TextSingleLine; }
+  // The height the text's lines take in `width` pixels of text room.
+  double linesHeight(double width) const;
 };
 
 }  // namespace lumatel

@@ -31,6 +31,10 @@ void PopupMenuButton::setTitle(const QString& title) {
   showTitle();
 }
 
+QStringList PopupMenuButton::cutTexts() const {
+  return text() == plainText(title_) ? QStringList{} : QStringList{title_};
+}
+
 void PopupMenuButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
   showTitle();

@@ -9,11 +9,13 @@
 #include <functional>
 #include <optional>
 
+#include "app/kit/CutText.h"
+
 class QMenu;
 
 namespace lumatel {
 
-class PopupMenuButton : public QPushButton {
+class PopupMenuButton : public QPushButton, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -31,6 +33,7 @@ class PopupMenuButton : public QPushButton {
   const QString& title() const { return title_; }
   // Shows another title; the same one changes nothing.
   void setTitle(const QString& title);
+  QStringList cutTexts() const override;
 
   QMenu* popupMenu() const { return menu_; }
   bool isMenuBuilt() const { return built_; }

@@ -36,7 +36,7 @@ void QaChromeButton::paintEvent(QPaintEvent*) {
                scale());
   painter.setFont(labelFont());
   painter.setPen(isProminent() ? QColor(Qt::white) : theme.text);
-  painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+  painter.drawText(labelRect(), labelFlags(), shownLabel());
 }
 
 }  // namespace lumatel

@@ -1,5 +1,6 @@
 #include "app/kit/SegmentedControl.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,7 +34,8 @@ SegmentedControl::SegmentedControl(Options options, QWidget* parent)
   setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);
   if (options_.width) {
-    setFixedSize(Kit::pixels(*options_.width, scale_), Kit::pixels(kHeight, scale_));
+    setFixedSize(std::max(Kit::pixels(*options_.width, scale_), leastTextWidth()),
+                 Kit::pixels(kHeight, scale_));
   } else {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(Kit::pixels(kHeight, scale_));
@@ -49,7 +51,20 @@ std::optional<int> SegmentedControl::selectedIndex() const {
   return std::nullopt;
 }
 
+int SegmentedControl::leastTextWidth() const {
+  const QFontMetricsF metrics(font_);
+  double widest = 0;
+  for (const Segment& segment : options_.segments) {
+    if (segment.symbol.empty()) widest = std::max(widest, metrics.horizontalAdvance(segment.text));
+  }
+  if (widest == 0) return 0;
+  // Whole pixels per segment: the segments share the width in whole pixels.
+  const int segment = static_cast<int>(std::ceil(widest + 2 * kInset * scale_ - 1e-6));
+  return segment * static_cast<int>(options_.segments.size());
+}
+
 QSize SegmentedControl::sizeHint() const {
+  if (options_.width) return minimumSize();
   double widest = 0;
   for (const Segment& segment : options_.segments) {
     const double natural = segment.symbol.empty()
@@ -57,9 +72,8 @@ QSize SegmentedControl::sizeHint() const {
                                : kSymbolSegment;
     widest = std::max(widest, natural);
   }
-  const double width =
-      options_.width.value_or(widest * static_cast<double>(options_.segments.size()));
-  return {Kit::pixels(width, scale_), Kit::pixels(kHeight, scale_)};
+  return {Kit::pixels(widest * static_cast<double>(options_.segments.size()), scale_),
+          Kit::pixels(kHeight, scale_)};
 }
 
 QRect SegmentedControl::segmentRect(int index) const {
@@ -78,6 +92,23 @@ int SegmentedControl::segmentAt(QPoint position) const {
     if (segmentRect(i).contains(position)) return i;
   }
   return -1;
+}
+
+QString SegmentedControl::shownText(int index) const {
+  const QString& text = options_.segments.at(static_cast<std::size_t>(index)).text;
+  const double room = std::max(0.0, segmentRect(index).width() - 2 * kInset * scale_);
+  return QFontMetricsF(font_).elidedText(text, Qt::ElideRight, room);
+}
+
+QStringList SegmentedControl::cutTexts() const {
+  QStringList cut;
+  for (std::size_t i = 0; i < options_.segments.size(); ++i) {
+    const Segment& segment = options_.segments[i];
+    if (segment.symbol.empty() && shownText(static_cast<int>(i)) != segment.text) {
+      cut.append(segment.text);
+    }
+  }
+  return cut;
 }
 
 void SegmentedControl::choose(int index) {
@@ -160,10 +191,7 @@ void SegmentedControl::paintEvent(QPaintEvent*) {
     } else {
       painter.setFont(font_);
       painter.setPen(ink);
-      const QString shown = painter.fontMetrics().elidedText(
-          segment.text, Qt::ElideRight,
-          std::max(0, static_cast<int>(frame.width() - 2 * kInset * scale_)));
-      painter.drawText(frame, Qt::AlignCenter, shown);
+      painter.drawText(frame, Qt::AlignCenter, shownText(i));
     }
   }
   if (hasFocus()) {

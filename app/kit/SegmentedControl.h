@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/kit/Binding.h"
+#include "app/kit/CutText.h"
 
 namespace lumatel {
 
-class SegmentedControl : public QWidget {
+class SegmentedControl : public QWidget, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -25,8 +26,9 @@ class SegmentedControl : public QWidget {
   struct Options {
     std::vector<Segment> segments{};
     Binding<int> value{};
-    // The exact width in points; none: as wide as the room it is given (never narrower than
-    // its widest segment times their number). The segments share the width equally.
+    // The exact width in points, widened only as far as the texts need to show whole; none:
+    // as wide as the room it is given (never narrower than its widest segment times their
+    // number). The segments share the width equally.
     std::optional<double> width{};
   };
 
@@ -38,6 +40,9 @@ class SegmentedControl : public QWidget {
   // The segment's frame in the control's coordinates.
   QRect segmentRect(int index) const;
   int segmentAt(QPoint position) const;
+  // A text segment's text as drawn in its present frame: whole, or cut short with an ellipsis.
+  QString shownText(int index) const;
+  QStringList cutTexts() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -54,6 +59,8 @@ class SegmentedControl : public QWidget {
 
  private:
   void choose(int index);
+  // The narrowest width at which no text segment is cut (0 without text segments).
+  int leastTextWidth() const;
 
   Options options_;
   double scale_;

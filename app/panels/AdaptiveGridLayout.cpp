@@ -79,19 +79,30 @@ int AdaptiveGridLayout::arrange(const QRect& rect, bool place) const {
   int y = rect.y();
   for (std::size_t first = 0; first < shown.size(); first += static_cast<std::size_t>(columns)) {
     const std::size_t end = std::min(shown.size(), first + static_cast<std::size_t>(columns));
+    std::vector<QRect> cells;
     int rowHeight = 0;
     for (std::size_t i = first; i < end; ++i) {
-      rowHeight = std::max(rowHeight, shown[i]->sizeHint().height());
+      const double left = rect.x() + double(i - first) * (cell + columnSpacing_);
+      const int x = static_cast<int>(std::lround(left));
+      const int right = static_cast<int>(std::lround(left + cell));
+      QLayoutItem* item = shown[i];
+      const int width = fillCells_ ? right - x : std::min(right - x, item->sizeHint().width());
+      // An item whose height follows its width (a wrapped label) is as tall as it needs there.
+      const int height =
+          item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+      cells.emplace_back(x, y, width, height);
+      rowHeight = std::max(rowHeight, height);
     }
     if (place) {
       for (std::size_t i = first; i < end; ++i) {
-        const double left = rect.x() + double(i - first) * (cell + columnSpacing_);
-        const int x = static_cast<int>(std::lround(left));
-        const int right = static_cast<int>(std::lround(left + cell));
-        const int width =
-            fillCells_ ? right - x : std::min(right - x, shown[i]->sizeHint().width());
-        const int height = fillCells_ ? rowHeight : shown[i]->sizeHint().height();
-        shown[i]->setGeometry(QRect(x, y, width, height));
+        QRect frame = cells[i - first];
+        // A shorter item sits in the middle of its row.
+        if (fillCells_) {
+          frame.setHeight(rowHeight);
+        } else {
+          frame.translate(0, (rowHeight - frame.height()) / 2);
+        }
+        shown[i]->setGeometry(frame);
       }
     }
     y += rowHeight + (end < shown.size() ? rowSpacing_ : 0);

@@ -1,7 +1,7 @@
 // A grid whose number of columns follows its width: as many columns of at least a minimum
 // width as fit, sharing the width equally; items fill the rows left to right, each row as tall
-// as its tallest item. Its height follows its width, so a scroll area around it grows with the
-// rows.
+// as its tallest item (an item whose height follows its width, at the width it gets). Its height
+// follows its width, so a scroll area around it grows with the rows.
 #pragma once
 
 #include <QLayout>

@@ -27,12 +27,8 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
   const int side = Kit::pixels(2, scale);
   column->setContentsMargins(side, 0, side, 0);
   column->setSpacing(Kit::pixels(10, scale));
-  // A caption wider than the column is cut at its edge rather than widening the column.
-  const auto caption = [](const char* text) {
-    auto* made = new Caption(QString::fromUtf8(text));
-    made->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return made;
-  };
+  // A caption wider than the column wraps rather than widening the column.
+  const auto caption = [](const char* text) { return new Caption(QString::fromUtf8(text)); };
   column->addWidget(caption("Adjustment layers (non-destructive)"));
   column->addWidget(buildTiles());
   column->addWidget(caption("Filters (on the current pixel layer, live preview)"));
@@ -43,6 +39,7 @@ AdjustPanel::AdjustPanel(LumatelModel& model, QWidget* parent) : QWidget(parent)
 
   const auto button = [this](const QString& title, std::function<void()> call) {
     auto* made = new ChromeButton(title, false, true);
+    made->setWrapping(true);
     connect(made, &QAbstractButton::clicked, this, std::move(call));
     retouch_.push_back(made);
     return made;
@@ -112,9 +109,9 @@ void AdjustPanel::startFilterNamed(const std::string& id) {
 
 QWidget* AdjustPanel::buildRetouchRow(const std::vector<ChromeButton*>& buttons) {
   auto* row = new QWidget;
-  // In a narrow column the buttons give up room and cut their labels short; the row never
-  // widens the column.
-  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // In a narrow column the buttons give up room and wrap their labels; the row never widens
+  // the column.
+  row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(Kit::pixels(6, Kit::scale()));

@@ -37,7 +37,7 @@ FilterSheet::FilterSheet(LumatelModel& model, std::string filterID, QWidget* par
                                   FontWeight::regular, &Look::text));
     }
   }
-  column->addWidget(makePreviewToggle());
+  column->addWidget(makePreviewRow());
   selectionNote_ =
       sheetNote(QStringLiteral("Only the selection changes (soft edges are respected)."), 11,
                 FontWeight::regular, &Look::accent);
@@ -105,7 +105,7 @@ void FilterSheet::reset() {
       preview->values = {defaults.begin(), defaults.end()};
     });
   }
-  model_.updatePreview();
+  drawNow();
 }
 
 void FilterSheet::syncValues() {

@@ -14,6 +14,7 @@ FlowButtons::FlowButtons(std::vector<Item> items, std::function<void(const std::
                                  Kit::pixels(4, scale), false, this);
   for (auto& [value, title] : items) {
     auto* button = new ChromeButton(QString::fromStdString(title), false, true);
+    button->setWrapping(true);
     button->setObjectName(QString::fromStdString(value));
     connect(button, &QAbstractButton::clicked, this, [action, value = value] { action(value); });
     grid_->addWidget(button);

@@ -1,6 +1,6 @@
 // A wrapping grid of compact chrome buttons, one per (value, title) pair, in columns of at
-// least 104 points; a title too long for its column is cut short with an ellipsis, never
-// wrapped. A click hands the button's value to the action.
+// least 104 points; a title too long for its column goes on a second line within it. A click
+// hands the button's value to the action.
 #pragma once
 
 #include <QWidget>

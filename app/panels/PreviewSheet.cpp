@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include "app/kit/BusyMark.h"
 #include "app/kit/ChromeButton.h"
+#include "app/kit/KitScale.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/SheetParts.h"
 
@@ -19,10 +21,25 @@ void PreviewSheet::set(const std::string& id, double value) {
   if (model_.preview()) {
     model_.updatePreview([&](std::optional<LivePreview>& preview) { preview->values[id] = value; });
   }
+  showBehind(true);
   // Runs after the sheet too, when it comes late; the model then has no preview to draw.
-  debounce_.restart([model = QPointer<LumatelModel>(&model_)] {
+  debounce_.restart([model = QPointer<LumatelModel>(&model_), self = QPointer<PreviewSheet>(this)] {
     if (model) model->updatePreview();
+    if (self) self->showBehind(false);
   });
+}
+
+void PreviewSheet::drawNow() {
+  showBehind(true);
+  // The model draws on this thread and holds it until the preview is done, so the mark is
+  // painted before it starts.
+  if (busy_) busy_->repaint();
+  model_.updatePreview();
+  showBehind(false);
+}
+
+void PreviewSheet::showBehind(bool behind) {
+  if (busy_) busy_->setVisible(behind);
 }
 
 double PreviewSheet::current(const std::string& id, double fallback) const {
@@ -32,15 +49,25 @@ double PreviewSheet::current(const std::string& id, double fallback) const {
   return found == preview->values.end() ? fallback : found->second;
 }
 
-QCheckBox* PreviewSheet::makePreviewToggle() {
+QWidget* PreviewSheet::makePreviewRow() {
   previewToggle_ = sheetToggle(QStringLiteral("Preview on the picture"), [this](bool on) {
     if (model_.preview()) {
       model_.updatePreview([on](std::optional<LivePreview>& preview) { preview->on = on; });
     }
-    model_.updatePreview();
+    drawNow();
   });
   previewToggle_->setObjectName("previewToggle");
-  return previewToggle_;
+  busy_ = new BusyMark;
+  busy_->setObjectName("previewBusy");
+  busy_->setToolTip(QStringLiteral("The picture is being brought up to date"));
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(Kit::pixels(6, Kit::scale()));
+  line->addWidget(previewToggle_);
+  line->addWidget(busy_, 0, Qt::AlignVCenter);
+  line->addStretch(1);
+  return row;
 }
 
 void PreviewSheet::addFinishButtons(QHBoxLayout* row) {

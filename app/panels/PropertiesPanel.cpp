@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/kit/CountText.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
@@ -89,11 +90,12 @@ QString PropertiesPanel::kindTitle(LumatelLayerKind kind) {
 }
 
 QString PropertiesPanel::groupHint(std::size_t children) {
-  return QStringLiteral(
-             "Group of %1 layer%2. Opacity, blend mode and a mask apply to the whole "
-             "group. Adjustment layers inside a group only change that group.")
-      .arg(static_cast<qlonglong>(children))
-      .arg(children == 1 ? QString() : QStringLiteral("s"));
+  return QStringLiteral("Group of ") +
+         counted(static_cast<long long>(children), QStringLiteral("layer"),
+                 QStringLiteral("layers")) +
+         QStringLiteral(
+             ". Opacity, blend mode and a mask apply to the whole group. Adjustment layers "
+             "inside a group only change that group.");
 }
 
 const LumatelLayer* PropertiesPanel::activeLayer() const {

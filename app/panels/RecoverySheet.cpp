@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/kit/ChromeButton.h"
+#include "app/kit/CountText.h"
 #include "app/kit/KitScale.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/LabeledNumber.h"
@@ -22,8 +23,9 @@ QString RecoverySheet::detailsLine(const Recovery::Info& info) {
       std::chrono::duration_cast<std::chrono::seconds>(info.date.time_since_epoch()).count();
   const QDateTime date = QDateTime::fromSecsSinceEpoch(seconds);
   const QLocale locale = numberLocale();
-  return QStringLiteral("%1 \u00d7 %2 \u00b7 %3 layers \u00b7 %4")
-      .arg(QString::number(info.width), QString::number(info.height), QString::number(info.layers),
+  return QStringLiteral("%1 \u00d7 %2 \u00b7 %3 \u00b7 %4")
+      .arg(QString::number(info.width), QString::number(info.height),
+           counted(info.layers, QStringLiteral("layer"), QStringLiteral("layers")),
            locale.toString(date, QLocale::ShortFormat));
 }
 

@@ -97,6 +97,13 @@ QString RowTexts::shownName() const { return elided(nameLine_, nameFont(), width
 
 QString RowTexts::shownDescription() const { return elided(descriptionLine_, small_, width()); }
 
+QStringList RowTexts::cutTexts() const {
+  QStringList cut;
+  if (shownName() != nameLine_) cut.append(nameLine_);
+  if (shownDescription() != descriptionLine_) cut.append(descriptionLine_);
+  return cut;
+}
+
 QSize RowTexts::sizeHint() const {
   return {0, QFontMetrics(heavy_).height() + QFontMetrics(small_).height()};
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "app/kit/CutText.h"
+
 class QLineEdit;
 
 namespace lumatel {
@@ -56,7 +58,7 @@ class RowThumb : public QAbstractButton {
 
 // The name over the description, each on one line, cut with an ellipsis when too long; line
 // breaks show as spaces. Lets clicks through.
-class RowTexts : public QWidget {
+class RowTexts : public QWidget, public ReportsCutText {
   Q_OBJECT
 
  public:
@@ -70,6 +72,7 @@ class RowTexts : public QWidget {
   // The lines as drawn at the current width.
   QString shownName() const;
   QString shownDescription() const;
+  QStringList cutTexts() const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -29,7 +29,7 @@ SmoothSkinSheet::SmoothSkinSheet(LumatelModel& model, QWidget* parent)
   column->addWidget(strength_);
   column->addWidget(sheetNote(QStringLiteral("Tip: 25\u201350 looks natural. Keep it tasteful."),
                               11, FontWeight::regular, &Look::dim));
-  column->addWidget(makePreviewToggle());
+  column->addWidget(makePreviewRow());
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   addFinishButtons(buttons);

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/kit/KitFonts.h"
@@ -25,7 +26,10 @@ TileButton::TileButton(std::string symbol, const QString& name, QWidget* parent)
       symbol_(std::move(symbol)),
       scale_(Kit::scale()),
       font_(qaFont(9.5, FontWeight::bold, scale_)) {
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Taller than its one line when its name wraps: a fixed vertical policy would forbid that.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 KitShape TileButton::shape() const { return KitShape::roundedRect(QRectF(rect()), 10 * scale_); }
@@ -38,15 +42,43 @@ QTransform TileButton::pressTransform() const {
       .translate(-centre.x(), -centre.y());
 }
 
+double TileButton::nameRoom(int width) const { return width - 2 * kSide * scale_; }
+
+bool TileButton::nameFits(int width) const {
+  return QFontMetricsF(font_).horizontalAdvance(text()) <= nameRoom(width) + 0.01;
+}
+
+bool TileButton::nameWraps(int width) const {
+  if (nameFits(width)) return false;
+  const QRectF wrapped = QFontMetricsF(font_).boundingRect(
+      QRectF(0, 0, std::max(1.0, nameRoom(width)), 1e6), Qt::TextWordWrap, text());
+  return wrapped.width() <= nameRoom(width) + 0.01;
+}
+
+double TileButton::nameHeight(int width) const {
+  if (!nameWraps(width)) return QFontMetricsF(font_).height();
+  return wrappedHeight(font_, text(), nameRoom(width));
+}
+
 QString TileButton::shownName(int width) const {
-  return QFontMetricsF(font_).elidedText(text(), Qt::ElideRight, width - 2 * kSide * scale_);
+  if (nameFits(width) || nameWraps(width)) return text();
+  return QFontMetricsF(font_).elidedText(text(), Qt::ElideRight, nameRoom(width));
+}
+
+QStringList TileButton::cutTexts() const {
+  return shownName(width()) == text() ? QStringList{} : QStringList{text()};
+}
+
+int TileButton::heightForWidth(int width) const {
+  const double content = (kPadding + kSymbol + kGap + kPadding) * scale_ + nameHeight(width);
+  return std::max(sizeHint().height(), static_cast<int>(std::ceil(content - 1e-6)));
 }
 
 QSize TileButton::sizeHint() const {
   const QSizeF name = textPoints(font_, text(), scale_);
-  return Kit::pixels(QSizeF(std::max(name.width(), kSymbol) + 2 * kSide,
-                            kPadding + kSymbol + kGap + name.height() + kPadding),
-                     scale_);
+  return Kit::pixelsHolding(QSizeF(std::max(name.width(), kSymbol) + 2 * kSide,
+                                   kPadding + kSymbol + kGap + name.height() + kPadding),
+                            scale_);
 }
 
 QSize TileButton::minimumSizeHint() const {
@@ -70,15 +102,17 @@ void TileButton::paintEvent(QPaintEvent*) {
 
   // The symbol and the name, centred together.
   const double symbolSide = kSymbol * scale_;
-  const double nameHeight = QFontMetricsF(font_).height();
-  const double top = area.center().y() - (symbolSide + kGap * scale_ + nameHeight) / 2;
+  const double lines = nameHeight(width());
+  const double top = area.center().y() - (symbolSide + kGap * scale_ + lines) / 2;
   const QColor ink = look.text.color();
   drawSymbol(painter, symbol_,
              QRectF(area.center().x() - symbolSide / 2, top, symbolSide, symbolSide), ink);
   painter.setFont(font_);
   painter.setPen(ink);
-  painter.drawText(QRectF(area.left(), top + symbolSide + kGap * scale_, area.width(), nameHeight),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shownName(width()));
+  const QRectF name(area.left() + kSide * scale_, top + symbolSide + kGap * scale_,
+                    nameRoom(width()), lines);
+  const int wrap = nameWraps(width()) ? Qt::TextWordWrap : Qt::TextSingleLine;
+  painter.drawText(name, Qt::AlignHCenter | Qt::AlignTop | wrap, shownName(width()));
 }
 
 }  // namespace lumatel

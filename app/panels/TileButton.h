@@ -1,6 +1,7 @@
-// A tile of the Adjust panel: a symbol above a one-line name on a rounded tile shaded from the
-// look's raised colour to its deep one. While held down its border turns to the accent colour
-// and the whole tile draws at 97 % of its size about its centre.
+// A tile of the Adjust panel: a symbol above its name on a rounded tile shaded from the look's
+// raised colour to its deep one; a name too long for the tile's width goes on a second line. While
+// held down its border turns to the accent colour and the whole tile draws at 97 % of its size
+// about its centre.
 #pragma once
 
 #include <QTransform>
@@ -19,8 +20,12 @@ class TileButton : public KitButton {
   const std::string& symbol() const { return symbol_; }
   // Identity, or the press's scaling about the centre while held down.
   QTransform pressTransform() const;
-  // The name as drawn in `width` device pixels: whole, or cut short with an ellipsis.
+  // The name as drawn in `width` device pixels: whole (wrapped at a space or after a slash when
+  // it must), or, when even a word is too wide, cut short with an ellipsis.
   QString shownName(int width) const;
+  QStringList cutTexts() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
 
   KitShape shape() const override;
   std::vector<CastShadow> castShadows() const override { return {}; }
@@ -31,6 +36,14 @@ class TileButton : public KitButton {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The room for the name across a tile `width` pixels wide.
+  double nameRoom(int width) const;
+  // The name fits that room on one line; or it does not, but its lines do, broken where a line
+  // may break.
+  bool nameFits(int width) const;
+  bool nameWraps(int width) const;
+  double nameHeight(int width) const;
+
   std::string symbol_;
   double scale_;
   QFont font_;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QSaveFile>
 #include <algorithm>
@@ -59,12 +60,16 @@ constexpr int kSheetHeight = 760;
 constexpr int kFilterSheetWidth = 420;
 constexpr int kExportSheetWidth = 470;
 
-// The Smart Fill demonstration: the hole, in picture pixels from the top-left corner, and the
-// smallest picture that holds it, where the hole lies against the lower right corner.
+// The Smart Fill demonstration: the hole, in picture pixels from the top-left corner, the
+// smallest picture that holds it, and the gap between the halves of the shot.
 const QRect kHole(635, 570, 185, 480);
 constexpr int kDemoWidth = 820;
 constexpr int kDemoHeight = 1050;
 constexpr int kDemoGap = 20;
+// In a portrait scaled up to that size the hole's top left corner, as fractions of the width
+// and the height: beside the head of a sitter in the middle, on the plain wall behind.
+constexpr double kScaledHoleLeft = 0.171;
+constexpr double kScaledHoleTop = 0.038;
 
 void say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -94,7 +99,7 @@ Composition panelView(LumatelModel& model) {
 }
 
 Composition sheetView(LumatelModel& model, Sheet sheet) {
-  return [&model, sheet] { return std::make_unique<SheetHost>(model, sheet); };
+  return [&model, sheet] { return sheetShot(model, sheet); };
 }
 
 Composition helpView() {
@@ -138,13 +143,6 @@ std::optional<Uuid> titleLayer(const LumatelDocument& doc) {
     }
   }
   return std::nullopt;
-}
-
-void selectSky(LumatelDocument& doc) {
-  const RGBABuffer flat = doc.flattened();
-  const SelectionMask sky = SelectionTools::skyMask(flat);
-  doc.setSelection(
-      SelectionTools::selection(sky, flat.width(), flat.height(), SelectionOp::replace, nullptr));
 }
 
 LivePreview unsharpPreview() {
@@ -198,33 +196,6 @@ std::vector<Shot> shots(LumatelModel& model, LumatelDocument& poster) {
   };
 }
 
-// The portrait as the demonstration reads it, and the hole in it. A photo too small for the hole
-// is scaled up to hold it, and the hole then keeps to the lower right corner as in the smallest
-// such picture: at the fixed place it would fall across the face of a sitter in the middle.
-struct DemoPortrait {
-  QImage image;
-  QRect hole;
-};
-
-std::optional<DemoPortrait> demoPortrait() {
-  const std::optional<RGBABuffer> photo =
-      LumatelSelfTest::load(LumatelSelfTest::portraitPhotoName());
-  if (!photo) return std::nullopt;
-  QImage image = QImage(photo->data(), photo->width(), photo->height(), photo->width() * 4,
-                        QImage::Format_RGBA8888_Premultiplied)
-                     .copy();
-  const double s = std::max(static_cast<double>(kDemoWidth) / image.width(),
-                            static_cast<double>(kDemoHeight) / image.height());
-  QRect hole = kHole;
-  if (s > 1) {
-    image = image.scaled(static_cast<int>(std::ceil(image.width() * s - 1e-9)),
-                         static_cast<int>(std::ceil(image.height() * s - 1e-9)),
-                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    hole.translate(image.width() - kDemoWidth, image.height() - kDemoHeight);
-  }
-  return DemoPortrait{image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), hole};
-}
-
 RGBABuffer bufferOf(const QImage& image) {
   RGBABuffer buffer(image.width(), image.height());
   for (int y = 0; y < image.height(); ++y) {
@@ -245,11 +216,13 @@ bool writeFile(const std::vector<std::uint8_t>& data, const std::filesystem::pat
 }
 
 // Smart Fill on a tall hole in the portrait, shown before (outlined) and after side by side.
-bool smartFillDemo(const std::filesystem::path& folder) {
-  const std::optional<DemoPortrait> demo = demoPortrait();
-  if (!demo) return false;
-  const QImage& portrait = demo->image;
-  const QRect& hole = demo->hole;
+bool writeSmartFillDemo(const std::filesystem::path& folder) {
+  const std::optional<RGBABuffer> photo =
+      LumatelSelfTest::load(LumatelSelfTest::portraitPhotoName());
+  if (!photo) return false;
+  const SmartFillDemo demo = smartFillDemo(*photo);
+  const QImage& portrait = demo.picture;
+  const QRect& hole = demo.hole;
   const int w = portrait.width();
   const int h = portrait.height();
   auto doc = std::make_shared<LumatelDocument>(bufferOf(portrait), 72, "Portrait");
@@ -282,6 +255,44 @@ bool smartFillDemo(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+SmartFillDemo smartFillDemo(const RGBABuffer& portrait) {
+  QImage image = QImage(portrait.data(), portrait.width(), portrait.height(), portrait.width() * 4,
+                        QImage::Format_RGBA8888_Premultiplied)
+                     .copy();
+  const double s = std::max(static_cast<double>(kDemoWidth) / image.width(),
+                            static_cast<double>(kDemoHeight) / image.height());
+  QRect hole = kHole;
+  if (s > 1) {
+    image = image.scaled(static_cast<int>(std::ceil(image.width() * s - 1e-9)),
+                         static_cast<int>(std::ceil(image.height() * s - 1e-9)),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    hole.moveTo(static_cast<int>(std::lround(kScaledHoleLeft * image.width())),
+                static_cast<int>(std::lround(kScaledHoleTop * image.height())));
+  }
+  return {image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), hole};
+}
+
+std::unique_ptr<QWidget> sheetShot(LumatelModel& model, const Sheet& sheet) {
+  auto host = std::make_unique<SheetHost>(model, sheet);
+  // The shot's frame is taller than the sheet: the host and its theme root fill it, so the
+  // theme's window background lies below the sheet instead of an empty frame, and the sheet
+  // stays at the top.
+  host->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  if (auto* root = host->findChild<QaroThemeRoot*>(); root && root->layout()) {
+    if (QLayoutItem* sheetItem = root->layout()->itemAt(0)) {
+      sheetItem->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    }
+  }
+  return host;
+}
+
+void selectSky(LumatelDocument& poster) {
+  const RGBABuffer flat = poster.flattened();
+  const SelectionMask sky = SelectionTools::skyMask(flat);
+  poster.setSelection(
+      SelectionTools::selection(sky, flat.width(), flat.height(), SelectionOp::replace, nullptr));
+}
 
 int run(const std::filesystem::path& folder) {
   const LumatelSelfTest::QuietQtMessages quiet;
@@ -318,7 +329,7 @@ int run(const std::filesystem::path& folder) {
     }
     if (shot.after) shot.after();
   }
-  if (smartFillDemo(folder)) {
+  if (writeSmartFillDemo(folder)) {
     ++written;
     say("wrote 16-smart-fill-before-after.png");
   }

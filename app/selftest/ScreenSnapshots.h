@@ -3,6 +3,8 @@
 // numbered shots.
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QSize>
 #include <filesystem>
 #include <memory>
@@ -15,7 +17,8 @@ class QWidget;
 
 namespace lumatel {
 class LumatelModel;
-}
+struct Sheet;
+}  // namespace lumatel
 
 namespace lumatel::ScreenSnapshots {
 
@@ -37,8 +40,26 @@ bool render(std::unique_ptr<QWidget> view, QSize size, const std::filesystem::pa
             LumatelModel* canvasModel = nullptr);
 
 // The 1600 x 1000 base picture of the poster: the sky photo scaled to fill, centred across
-// and lowered by 12 % of its drawn height, or without one the self-test's striped texture.
+// and lowered by 12 % of its drawn height or as far as keeps the top edge covered, whichever
+// is less; or without one the self-test's striped texture.
 RGBABuffer posterBase(const std::optional<RGBABuffer>& sky);
+
+// The picture of the Smart Fill demonstration and the hole made in it. A portrait of at least
+// 820 x 1050 pixels is used as it is, with the hole of 185 x 480 at (635, 570); a smaller one
+// is scaled up to that size, and the hole then lies on the plain wall beside the head of a
+// sitter in the middle (at the fixed place it would fall across the face).
+struct SmartFillDemo {
+  QImage picture;
+  QRect hole;
+};
+SmartFillDemo smartFillDemo(const RGBABuffer& portrait);
+
+// The sheet host of a sheet shot, made to fill a frame taller than the sheet: the sheet at the
+// top, the theme's window background below it.
+std::unique_ptr<QWidget> sheetShot(LumatelModel& model, const Sheet& sheet);
+
+// The sky of the flattened poster as its selection, as the Select Sky shot shows it.
+void selectSky(LumatelDocument& poster);
 
 // The poster with its layers, six history steps and one snapshot, built on the self-test's
 // sky photo (sample()) or on the given one.

@@ -125,9 +125,11 @@ RGBABuffer posterBase(const std::optional<RGBABuffer>& sky) {
   const double s = std::max(kWidth / w, kHeight / h);
   const double dw = w * s;
   const double dh = h * s;
-  // Centred across; lowered by 12 % of the drawn height from the middle, so more sky shows:
-  // its top edge lies at 500 - 0.38 dh from the top.
-  const QRectF drawn((kWidth - dw) / 2, kHeight / 2.0 - 0.38 * dh, dw, dh);
+  // Centred across and lowered from the middle so that more sky shows: by 12 % of the drawn
+  // height, but never so far that the photo leaves the top edge bare (the sky is found from
+  // the top row down, and a transparent band there would hide it).
+  const double lowered = std::min(0.12 * dh, (dh - kHeight) / 2);
+  const QRectF drawn((kWidth - dw) / 2, (kHeight - dh) / 2 + lowered, dw, dh);
   QImage target = imageOver(base);
   QPainter painter(&target);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -23,7 +23,13 @@ OptionSlider::OptionSlider(Options options, QWidget* parent)
   row->addWidget(label);
 
   slider_ = new DoubleSlider(options_.range.lower, options_.range.upper, std::nullopt);
-  slider_->setFixedWidth(Kit::pixels(options_.width, scale));
+  // Exactly as wide as asked while the bar has room; in a crowded bar the slider gives up
+  // width, down to a fifth, before any label is cut.
+  const int width = Kit::pixels(options_.width, scale);
+  slider_->setPreferredLength(width);
+  slider_->setMinimumWidth(width / 5);
+  slider_->setMaximumWidth(width);
+  slider_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   slider_->setFixedHeight(Kit::pixels(15, scale));  // the mini size
   slider_->setFocusPolicy(Qt::TabFocus);
   slider_->setAccessibleName(options_.label);

@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <memory>
 
+#include "app/kit/CutText.h"
 #include "app/kit/ElidedLabel.h"
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
@@ -167,6 +168,8 @@ TEST_F(ElidedLabelTest, ShowsOneLineCutAtItsEndWhenItDoesNotFit) {
     EXPECT_FALSE(shown.contains(u'\n'));
     EXPECT_FALSE(shown.contains(QChar::ParagraphSeparator));
     EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut);
+    EXPECT_EQ(label.isElided(), c.cut);
+    EXPECT_EQ(cutTextsOf(label), c.cut ? QStringList{oneLine(c.given)} : QStringList{});
     EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), c.width);
     if (!c.cut) {
       EXPECT_EQ(shown.size(), c.given.size()) << "breaks become spaces";

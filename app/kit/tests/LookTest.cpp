@@ -61,6 +61,41 @@ TEST(LookTest, OnlyTheDirectFieldsAreCappedAndOnlyAtOne) {
   EXPECT_EQ(look.dim.color().blue(), 0) << "NaN paints as 0";
 }
 
+TEST(LookTest, TheControlOutlineTakesTheFirstColourThatStandsOutThreeToOne) {
+  struct Case {
+    const char* name;
+    RGB bg, panelTop, panelBottom, dim;
+    LookColor outline;
+  };
+  const RGB grey{0.3, 0.3, 0.3};
+  const Case cases[] = {
+      {"the dim colour on a dark theme",
+       {0.05, 0.05, 0.06},
+       {0.2, 0.22, 0.25},
+       {0.1, 0.12, 0.15},
+       {0.65, 0.68, 0.75},
+       {0.65, 0.68, 0.75, 1}},
+      {"dim like the panel: the text colour",
+       {0.05, 0.05, 0.05},
+       grey,
+       grey,
+       grey,
+       {0.95, 0.95, 0.95, 1}},
+      // Text (0.95) and dim both stand out too little from a light panel: black does.
+      {"a light theme: black",
+       {0.9, 0.9, 0.9},
+       {0.85, 0.85, 0.85},
+       {0.8, 0.8, 0.8},
+       {0.7, 0.7, 0.7},
+       {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Look::of(themeWith(c.bg, c.panelTop, c.panelBottom, c.dim)).controlOutline(),
+              c.outline);
+  }
+}
+
 TEST(LookTest, GradientsUseTheirStopsAndMultiplyOpacity) {
   const Look l = Look::of(QaroThemes::named("rose-gold"));
   using Stops = std::vector<std::pair<double, LookColor>>;

@@ -73,19 +73,29 @@ TEST(AdaptiveGridLayoutTest, ItemsFillRowsInOrderAndTheHeightFollowsTheWidth) {
   EXPECT_EQ(tiles[12]->geometry().topLeft(), QPoint(0, 4 * (row + 6)));
 }
 
-TEST(FlowButtonsTest, AButtonKeepsItsWidthUpToItsColumnAndCutsItsTitleThere) {
+TEST(FlowButtonsTest, AButtonKeepsItsWidthUpToItsColumnAndWrapsItsTitleThere) {
   std::vector<std::string> chosen;
-  FlowButtons flow({{"short", "Blur"}, {"long", "A title far too long for one column of these"}},
+  FlowButtons flow({{"short", "Blur"},
+                    {"long", "A title far too long for one column of these"},
+                    {"word", "Supercalifragilisticexpialidocious"}},
                    [&](const std::string& value) { chosen.push_back(value); });
   flow.resize(212, flow.grid()->heightForWidth(212));
   flow.grid()->setGeometry(flow.rect());
   ChromeButton* shortOne = flow.buttons()[0];
   ChromeButton* longOne = flow.buttons()[1];
+  ChromeButton* oneWord = flow.buttons()[2];
   EXPECT_EQ(shortOne->width(), shortOne->sizeHint().width());
-  EXPECT_EQ(shortOne->y(), longOne->y()) << "two columns side by side";
+  EXPECT_EQ(shortOne->height(), shortOne->sizeHint().height());
+  EXPECT_EQ(shortOne->geometry().center().y(), longOne->geometry().center().y())
+      << "two columns side by side, the shorter one in the middle of the row";
   EXPECT_LT(longOne->width(), longOne->sizeHint().width());
   EXPECT_LE(longOne->geometry().right(), 212);
-  EXPECT_EQ(longOne->height(), shortOne->height()) << "one line, not wrapped";
+  EXPECT_GE(longOne->height(), 3 * shortOne->height() / 2) << "wrapped onto more lines";
+  EXPECT_EQ(longOne->shownLabel(), longOne->text());
+  EXPECT_EQ(longOne->cutTexts(), QStringList{});
+  // A word longer than the column cannot wrap: it is cut short, and says so.
+  EXPECT_TRUE(oneWord->shownLabel().endsWith(QChar(0x2026)));
+  EXPECT_EQ(oneWord->cutTexts(), QStringList{oneWord->text()});
 
   paneltest::click(*longOne);
   paneltest::click(*shortOne);
@@ -127,13 +137,31 @@ TEST(TileButtonTest, APressedTileHasTheAccentBorderAndShrinksAboutItsCentre) {
   EXPECT_TRUE(tile.pressTransform().isIdentity());
 }
 
-TEST(TileButtonTest, ALongNameStaysOnOneLineCutShort) {
-  TileButton tile("sun.max.fill", QStringLiteral("Brightness/Contrast and more besides"));
-  EXPECT_EQ(tile.shownName(1000), tile.text());
-  const QString cut = tile.shownName(80);
-  EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
-  EXPECT_FALSE(cut.contains('\n'));
-  EXPECT_EQ(tile.sizeHint().height(), TileButton("sun.max.fill", "Levels").sizeHint().height());
+TEST(TileButtonTest, ALongNameWrapsOntoASecondLineAndOnlyAWordTooLongIsCut) {
+  const int oneLine = TileButton("sun.max.fill", "Levels").sizeHint().height();
+  struct Case {
+    const char* name;
+    int width;
+    bool whole, taller;
+  };
+  const Case cases[] = {
+      {"Brightness/Contrast", 1000, true, false},
+      {"Brightness/Contrast", 94, true, true},  // broken after the slash
+      {"Color Balance", 94, true, false},
+      {"Supercalifragilistic", 60, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.width));
+    TileButton tile("sun.max.fill", QString::fromUtf8(c.name));
+    const QString shown = tile.shownName(c.width);
+    EXPECT_EQ(shown == tile.text(), c.whole) << shown.toStdString();
+    if (!c.whole) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    }
+    EXPECT_EQ(tile.heightForWidth(c.width) > oneLine, c.taller);
+    tile.resize(c.width, tile.heightForWidth(c.width));
+    EXPECT_EQ(tile.cutTexts().isEmpty(), c.whole);
+  }
 }
 
 // The panel over a model, shown at the column's width.

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <algorithm>
+#include <functional>
 
+#include "app/kit/BusyMark.h"
 #include "app/kit/ChromeButton.h"
 #include "app/kit/SliderRow.h"
 #include "app/model/tests/LivePictureFixture.h"
@@ -279,6 +281,70 @@ TEST(SmoothSkinSheetTest, EscapeDiscardsAndReturnApplies) {
   // The photo has no face: the model says so, and the preview has ended.
   EXPECT_EQ(f.model.preview(), std::nullopt);
   EXPECT_EQ(f.model.sheet(), std::nullopt);
+}
+
+// A canvas that notes, each time the model draws the picture, whether the busy mark shows.
+struct MarkWatchingCanvas : RecordingCanvasView {
+  std::function<bool()> markShown;
+  std::vector<bool> atDraws;
+  void refresh() override {
+    RecordingCanvasView::refresh();
+    if (markShown) atDraws.push_back(markShown());
+  }
+};
+
+TEST(PreviewBusyMarkTest, ShowsFromAChangeUntilThePictureIsDrawnWithItAndNotAfter) {
+  struct Case {
+    const char* name;
+    std::function<void(LumatelModel&)> start;
+    std::string slider;
+    double value;
+  };
+  const Case cases[] = {
+      {"filter", [](LumatelModel& m) { m.startFilter(gaussianBlur()); }, "inputRadius", 40},
+      {"smooth skin", [](LumatelModel& m) { m.startSmoothSkin(); }, "strength", 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LivePictureFixture f;
+    HeldScheduler scheduler;
+    const auto canvas = std::make_shared<MarkWatchingCanvas>();
+    f.model.setCanvas(canvas);
+    c.start(f.model);
+    Opened<PreviewSheet> sheet(f.model, *f.model.sheet(), true);
+    const auto shown = [&] { return sheet.view->busyMark()->isVisibleTo(sheet.host.get()); };
+    canvas->markShown = shown;
+    EXPECT_FALSE(shown()) << "the opening drew the picture already";
+    // The mark keeps its room while hidden: nothing beside it moves.
+    EXPECT_TRUE(sheet.view->busyMark()->sizePolicy().retainSizeWhenHidden());
+
+    // A slider change: shown while the pause runs and while the model draws, gone after.
+    auto* row = sheet.view->findChild<SliderRow*>(QString::fromStdString(c.slider));
+    ASSERT_NE(row, nullptr);
+    moveTo(*row, c.value);
+    EXPECT_TRUE(shown());
+    scheduler.runAll();
+    EXPECT_EQ(canvas->atDraws, std::vector<bool>{true});
+    EXPECT_FALSE(shown());
+
+    // The switch draws at once, with the mark up while it draws.
+    canvas->atDraws.clear();
+    sheet.view->previewToggle()->click();
+    EXPECT_EQ(canvas->atDraws, std::vector<bool>{true});
+    EXPECT_FALSE(shown());
+  }
+
+  // Reset draws at once as well.
+  LivePictureFixture f;
+  HeldScheduler scheduler;
+  const auto canvas = std::make_shared<MarkWatchingCanvas>();
+  f.model.setCanvas(canvas);
+  f.startBlur();
+  Opened<FilterSheet> sheet(f.model, *f.model.sheet(), true);
+  canvas->markShown = [&] { return sheet.view->busyMark()->isVisibleTo(sheet.host.get()); };
+  paneltest::click(*sheet.view->resetButton());
+  EXPECT_EQ(canvas->atDraws, std::vector<bool>{true});
+  EXPECT_FALSE(sheet.view->busyMark()->isVisibleTo(sheet.host.get()));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(RecoverySheetTest, ListsTheCopiesNewestFirstWithTheirDetailsWhenShown) {
       QDateTime::fromSecsSinceEpoch(duration_cast<seconds>(kMorning.time_since_epoch()).count()),
       QLocale::ShortFormat);
   EXPECT_EQ(sheet.view->rows()[1]->findChild<QLabel*>("details")->text(),
-            QString::fromUtf8("1600 \u00d7 1000 \u00b7 1 layers \u00b7 ") + when);
+            QString::fromUtf8("1600 \u00d7 1000 \u00b7 1 layer \u00b7 ") + when);
   EXPECT_NE(sheet.view->rows()[1]->findChild<QLabel*>("thumbnail"), nullptr);
   Recovery::Info three{"Three", std::nullopt, kMorning, 12345, 1000, 3};
   EXPECT_TRUE(RecoverySheet::detailsLine(three).startsWith(

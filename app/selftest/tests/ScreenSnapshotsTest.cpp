@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,9 +19,15 @@
 #include "app/kit/KitScale.h"
 #include "app/model/DocSession.h"
 #include "app/model/LumatelModel.h"
+#include "app/model/Sheet.h"
+#include "app/panels/SheetHost.h"
+#include "app/panels/SheetView.h"
 #include "app/selftest/ScreenSnapshots.h"
 #include "app/selftest/SelfTestFixtures.h"
+#include "app/selftest/SelfTestSwitches.h"
+#include "engine/tools/FaceTools.h"
 #include "engine/tools/SelectionTools.h"
+#include "testsupport/RenderWidget.h"
 
 namespace lumatel {
 namespace {
@@ -181,6 +188,52 @@ TEST(SnapshotRender, WithoutACanvasInTheViewNothingIsDrawnOver) {
   EXPECT_TRUE(boxOf(png, [](const QColor& c) { return c != QColor(Qt::blue); }).isEmpty());
 }
 
+TEST(SnapshotRender, ASheetShotHasTheWindowBackgroundBelowTheSheetAndNoEmptyFrame) {
+  LumatelModel model(false);
+  auto session = std::make_shared<DocSession>(
+      std::make_shared<LumatelDocument>(160, 100, 72, OmbrelColor::white), "Picture", std::nullopt);
+  model.setSessions({session});
+  model.setCurrentID(session->id());
+  struct Case {
+    Sheet sheet;
+    QSize size;
+  };
+  const Case cases[] = {{Sheet::filter("unsharp"), {456, 760}},
+                        {Sheet::of(Sheet::Kind::exportPicture), {506, 760}}};
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet.id());
+    const fs::path target = fs::path(dir.path().toStdString()) / (c.sheet.id() + ".png");
+    std::unique_ptr<QWidget> shot = ScreenSnapshots::sheetShot(model, c.sheet);
+    // Where the sheet lies in the frame, laid out as the renderer will lay it out.
+    shot->setAttribute(Qt::WA_DontShowOnScreen, true);
+    shot->setFixedSize(c.size);
+    shot->show();
+    lumatel::testing::settle();
+    const auto* host = static_cast<const SheetHost*>(shot.get());
+    const QRect sheet(host->view()->mapTo(host, QPoint(0, 0)), host->view()->size());
+    EXPECT_LE(sheet.top(), 20) << "the sheet stays at the top";
+    EXPECT_LT(sheet.bottom(), c.size.height() / 2);
+    ASSERT_TRUE(ScreenSnapshots::render(std::move(shot), c.size, target));
+    const QImage png = readPng(target);
+    ASSERT_EQ(png.size(), c.size);
+    int faults = 0;
+    for (int y = 0; y < png.height(); ++y) {
+      for (int x = 0; x < png.width(); ++x) {
+        const QColor pixel = QColor::fromRgba(png.pixel(x, y));
+        const bool empty = pixel.alpha() < 255 || (!sheet.contains(x, y) && isWhite(pixel));
+        if (empty && faults++ < 3) ADD_FAILURE() << x << "," << y << " is white or transparent";
+      }
+    }
+    EXPECT_EQ(faults, 0);
+    // Below the sheet lies the window background: dark, with its sheen.
+    const QRgb low = png.pixel(20, c.size.height() - 10);
+    const QRgb high = png.pixel(20, sheet.bottom() + 40);
+    EXPECT_LT(qGray(low), 80);
+    EXPECT_NE(low, high);
+  }
+}
+
 std::vector<std::string> names(const std::vector<LumatelLayer>& layers) {
   std::vector<std::string> out;
   for (const LumatelLayer& layer : layers) out.push_back(layer.name);
@@ -253,16 +306,29 @@ RGBABuffer bandedSky(int width, int height, int top, int edge) {
   return sky;
 }
 
-TEST(SnapshotSample, AWideSkyIsCutAtTheSidesAndLeavesABandAbove) {
-  // 2 : 1 is scaled to the height (s = 1): 200 columns are cut at each side, and the top edge
-  // lies 500 - 0.38 x 1000 = 120 rows down.
+TEST(SnapshotSample, AWideSkyIsCutAtTheSidesAndCoversTheTopEdge) {
+  // 2 : 1 is scaled to the height (s = 1): 200 columns are cut at each side. Lowered at all, it
+  // would leave the top rows bare, so it stays centred.
   const RGBABuffer base = ScreenSnapshots::posterBase(bandedSky(2000, 1000, 0, 200));
   using LumatelSelfTest::near;
   using LumatelSelfTest::px;
-  EXPECT_TRUE(near(px(base, 800, 110), {0, 0, 0, 0}, 0));
+  EXPECT_TRUE(near(px(base, 700, 0), {0, 0, 255, 255}, 2));
   EXPECT_TRUE(near(px(base, 5, 130), {0, 0, 255, 255}, 2));
   EXPECT_TRUE(near(px(base, 1594, 999), {0, 255, 0, 255}, 2));
   EXPECT_EQ(px(base, 1594, 999)[3], 255);
+}
+
+TEST(SnapshotSample, AFourByThreeSkyIsLoweredOnlyUntilItsTopMeetsTheEdge) {
+  // 4 : 3 is scaled to the width (s = 4, drawn 1200 high): 12 % would be 144 rows, but 100
+  // already bring its top row to the poster's top edge.
+  const RGBABuffer base = ScreenSnapshots::posterBase(bandedSky(400, 300, 10, 0));
+  using LumatelSelfTest::near;
+  using LumatelSelfTest::px;
+  for (const int x : {2, 800, 1597}) {
+    EXPECT_TRUE(near(px(base, x, 0), {255, 0, 0, 255}, 2)) << x;
+    EXPECT_TRUE(near(px(base, x, 36), {255, 0, 0, 255}, 2)) << "the red band's 40 rows show whole";
+  }
+  EXPECT_FALSE(near(px(base, 800, 44), {255, 0, 0, 255}, 40));
 }
 
 TEST(SnapshotSample, ASquareSkyIsScaledToTheWidthAndLowered) {
@@ -276,6 +342,69 @@ TEST(SnapshotSample, ASquareSkyIsScaledToTheWidthAndLowered) {
   EXPECT_FALSE(near(px(base, 10, 95), {255, 0, 0, 255}, 40));
   EXPECT_TRUE(near(px(base, 2, 500), {0, 0, 255, 255}, 2));
   EXPECT_TRUE(near(px(base, 1597, 999), {0, 255, 0, 255}, 2));
+}
+
+TEST(SnapshotSample, TheSelectSkyShotSelectsMostOfThePostersTopTenth) {
+  const std::optional<RGBABuffer> sky = LumatelSelfTest::load(LumatelSelfTest::skyPhotoName());
+  if (!sky) GTEST_SKIP() << "the sky test photo is not in " << LumatelSelfTest::imagesDir();
+  const auto poster = ScreenSnapshots::sample(sky);
+  ScreenSnapshots::selectSky(*poster);
+  const SelectionPtr selection = poster->selection();
+  ASSERT_NE(selection, nullptr);
+  const int rows = poster->grid().height() / 10;
+  const int width = poster->grid().width();
+  std::int64_t covered = 0;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < width; ++x) covered += selection->value(x, y) >= 128 ? 1 : 0;
+  }
+  EXPECT_GT(covered, std::int64_t{width} * rows / 2);
+}
+
+TEST(SmartFillDemo, TheHoleLiesOnPlainBackgroundBesideTheFace) {
+  const std::optional<RGBABuffer> portrait =
+      LumatelSelfTest::load(LumatelSelfTest::portraitPhotoName());
+  if (!portrait) GTEST_SKIP() << "the portrait is not in " << LumatelSelfTest::imagesDir();
+  const ScreenSnapshots::SmartFillDemo demo = ScreenSnapshots::smartFillDemo(*portrait);
+  const QImage& picture = demo.picture;
+  EXPECT_EQ(demo.hole.size(), QSize(185, 480));
+  // Inside the picture with surroundings on every side to fill from.
+  EXPECT_TRUE(picture.rect().adjusted(10, 10, -10, -10).contains(demo.hole))
+      << demo.hole.x() << "," << demo.hole.y() << " in " << picture.width() << " x "
+      << picture.height();
+
+  // Plain: every channel varies little inside the hole (over the jacket and the teal figure
+  // of this portrait it varies four times as much).
+  double sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
+  for (int y = demo.hole.top(); y <= demo.hole.bottom(); ++y) {
+    for (int x = demo.hole.left(); x <= demo.hole.right(); ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      const int channels[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+      for (int c = 0; c < 3; ++c) {
+        sum[c] += channels[c];
+        squares[c] += double(channels[c]) * channels[c];
+      }
+    }
+  }
+  const double n = double(demo.hole.width()) * demo.hole.height();
+  for (int c = 0; c < 3; ++c) {
+    const double mean = sum[c] / n;
+    EXPECT_LT(std::sqrt(squares[c] / n - mean * mean), 35) << "channel " << c;
+  }
+
+  // Beside the face, not across it: the face found on the photo, as far across as the
+  // demonstration's picture is scaled.
+  std::vector<FaceInfo> faces;
+  try {
+    faces = FaceTools::faces(*portrait);
+  } catch (const std::exception& error) {
+    GTEST_SKIP() << "no face detection here: " << error.what();
+  }
+  ASSERT_EQ(faces.size(), 1u);
+  const double scale = double(picture.width()) / portrait->width();
+  const double left = faces.front().bounds.minX() * scale;
+  const double right = faces.front().bounds.maxX() * scale;
+  EXPECT_TRUE(demo.hole.right() < left || demo.hole.left() > right)
+      << "the face spans " << left << " ... " << right;
 }
 
 TEST(SnapshotSample, WithoutAPhotoThePosterIsStriped) {

@@ -182,8 +182,15 @@ TEST_F(OptionsBarTest, ThePendingActionsFollowTransformThenCropAndTheSwitchFollo
     bool transform, crop, mask, maskEnabled;
     std::vector<std::string> pending;
   };
-  const std::vector<std::string> transform = {"picker w230 Free Perspective Warp",
-                                              "prominent Apply", "button Cancel"};
+  // The picker's width (230 points, or what its texts need) is the mode picker test's.
+  const std::vector<std::string> transform = {"picker Free Perspective Warp", "prominent Apply",
+                                              "button Cancel"};
+  const auto withoutWidth = [](std::vector<std::string> items) {
+    if (!items.empty() && items.front().rfind("picker w", 0) == 0) {
+      items.front().erase(7, items.front().find(' ', 7) - 6);
+    }
+    return items;
+  };
   const std::vector<std::string> crop = {"prominent Apply Crop", "button Cancel"};
   const Case cases[] = {
       {"nothing pending", false, false, false, true, {}},
@@ -212,7 +219,7 @@ TEST_F(OptionsBarTest, ThePendingActionsFollowTransformThenCropAndTheSwitchFollo
     model.setCropRect(c.crop ? std::optional(RectF{4, 4, 20, 20}) : std::nullopt);
     // The tool plays no part.
     model.setTool(c.crop ? Tool::crop : Tool::brush);
-    EXPECT_EQ(describe(bar().pendingItems()), c.pending);
+    EXPECT_EQ(withoutWidth(describe(bar().pendingItems())), c.pending);
     EXPECT_EQ(bar().editMaskSwitch() != nullptr, c.mask);
     if (c.transform) model.cancelTransform();
   }
@@ -452,7 +459,9 @@ TEST_F(OptionsBarTest, TheModePickerAsksTheModelAndShowsTheModelsMode) {
   ASSERT_NE(model.transform(), nullptr);
   auto* picker = qobject_cast<SegmentedControl*>(bar().pendingItems().at(0));
   ASSERT_NE(picker, nullptr);
-  EXPECT_EQ(picker->maximumWidth(), 230);
+  // 230 points wide, or as much wider as "Perspective" needs to show whole.
+  EXPECT_GE(picker->maximumWidth(), 230);
+  EXPECT_EQ(picker->cutTexts(), QStringList{});
   QSignalSpy chosen(picker, &SegmentedControl::activated);
   clickAt(*picker, picker->segmentRect(2).center());
   EXPECT_EQ(chosen.count(), 1);
