@@ -4,6 +4,7 @@
 #include <QStyleOptionSlider>
 #include <cmath>
 
+#include "app/kit/ChromeFocus.h"
 #include "app/kit/KitScale.h"
 
 namespace lumatel {
@@ -43,6 +44,11 @@ bool scalesWithZoom(QStyle::PixelMetric metric) {
 }  // namespace
 
 KitStyle::KitStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void KitStyle::polish(QWidget* widget) {
+  QProxyStyle::polish(widget);
+  Kit::applyChromeFocus(widget);
+}
 
 int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                           const QWidget* widget) const {

@@ -1,6 +1,7 @@
 // The kit's style: Fusion whatever the desktop runs, so every machine draws the same controls,
 // with the lengths the style measures (scroll bars, slider grooves and handles, frames, layout
-// margins) scaled by the interface zoom of the widget they are measured for.
+// margins) scaled by the interface zoom of the widget they are measured for. It also gives
+// every widget it polishes the chrome's focus rule (ChromeFocus.h).
 #pragma once
 
 #include <QProxyStyle>
@@ -12,6 +13,9 @@ class KitStyle : public QProxyStyle {
 
  public:
   KitStyle();
+
+  using QProxyStyle::polish;
+  void polish(QWidget* widget) override;
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr) const override;
