@@ -15,6 +15,7 @@
 #include "app/kit/QaroThemeRoot.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/AlertPresenter.h"
+#include "app/window/CanvasFocus.h"
 #include "app/window/LumatelAppDelegate.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/MainView.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(LumatelModel& model, QWidget* parent) : QMainWindow(paren
   sheets_ = new SheetPresenter(model_, this);
   alerts_ = new AlertPresenter(model_, this);
   sheets_->beforeClose = [this](QWidget* closing) { alerts_->rehome(closing); };
+  new CanvasFocus(*this, model_);
 }
 
 QaZoomHost* MainWindow::zoomHost() const { return qobject_cast<QaZoomHost*>(root_->content()); }
