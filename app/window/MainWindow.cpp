@@ -19,6 +19,7 @@
 #include "app/window/LumatelAppDelegate.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/MainView.h"
+#include "app/window/RecentMenu.h"
 #include "app/window/SheetPresenter.h"
 #include "app/window/TextForwarding.h"
 #include "app/window/WindowScene.h"
@@ -64,6 +65,7 @@ void MainWindow::buildMenus() {
   commands_ = new LumatelCommands(
       model_, [this] { close(); }, this);
   commands_->addTo(bar);
+  RecentMenu::addAfterOpen(commands_->menu(QStringLiteral("File")), model_);
   // The canvas zoom group and its divider, then the interface zoom.
   QaZoomCommands::addTo(commands_->menu(QStringLiteral("View")));
   QaroThemeCommands::addTo(bar);
