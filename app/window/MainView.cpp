@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/canvas/CanvasHost.h"
@@ -145,7 +146,8 @@ void MainView::paintEvent(QPaintEvent* event) {
 
 void MainView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  focusCanvas();
+  // Not when the window comes back from being minimised: a field being edited keeps its keys.
+  if (!event->spontaneous()) focusCanvas();
   if (announcesTool_) {
     announcesTool_ = false;
     model_.setStatus(std::string(lumatel::toolTip(model_.tool())));

@@ -28,6 +28,8 @@
 #include "app/kit/QaroHelp.h"
 #include "app/kit/RoundToolButton.h"
 #include "app/kit/SegmentedControl.h"
+#include "app/kit/ThemeDots.h"
+#include "app/kit/ZoomControl.h"
 #include "app/panels/HistoryPanel.h"
 #include "app/panels/HistoryRows.h"
 #include "app/panels/LayerRowView.h"
@@ -189,6 +191,13 @@ TEST_F(KeyboardFocus, AClickOnAnyKindOfChromeControlLeavesTheKeysOnTheCanvas) {
          return static_cast<HistoryPanel*>(view().chosenPanel())->stepRows().front();
        }},
       {"the status bar", {}, [&]() -> QWidget* { return view().statusBar(); }},
+      // These two make the window's content again, the canvas with it.
+      {"a theme dot",
+       {},
+       [&]() -> QWidget* { return first<ThemeDots>(view().header())->dots().back(); }},
+      {"the interface zoom's bigger button",
+       {},
+       [&]() -> QWidget* { return first<ZoomControl>(view().header())->bigger(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
