@@ -9,6 +9,7 @@
 #include "app/kit/QaroKit.h"
 
 namespace lumatel {
+
 void QaroAppMenuCommands::addTo(QMenu* menu) {
   menu->addAction(menuText(qaPlain(QStringLiteral("About ") + QaroKitHost::appName())),
                   [] { QaroAbout::show(); });

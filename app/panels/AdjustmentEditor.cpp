@@ -14,7 +14,6 @@
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/Look.h"
-#include "app/kit/MenuText.h"
 #include "app/kit/SegmentedControl.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/CurvesEditor.h"
@@ -341,10 +340,9 @@ void AdjustmentEditor::buildLayout(QVBoxLayout* column, const AdjustmentSpec& sp
       presets_->setFocusPolicy(Qt::TabFocus);
       auto* menu = new QMenu(presets_);
       for (const Preset& preset : kPresets) {
-        menu->addAction(
-            menuText(QString::fromUtf8(preset.name)), this, [this, color = preset.color] {
-              bindAdj(model_, id_, &AdjustmentSpec::filterColor, RGBA::white).set(color);
-            });
+        menu->addAction(QString::fromUtf8(preset.name), this, [this, color = preset.color] {
+          bindAdj(model_, id_, &AdjustmentSpec::filterColor, RGBA::white).set(color);
+        });
       }
       presets_->setMenu(menu);
       line->addWidget(presets_);

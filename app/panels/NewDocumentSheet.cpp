@@ -10,7 +10,6 @@
 #include "app/kit/ChromeButton.h"
 #include "app/kit/KitFonts.h"
 #include "app/kit/LookText.h"
-#include "app/kit/MenuText.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/LabeledNumber.h"
 #include "app/panels/NewPictureValues.h"
@@ -54,8 +53,8 @@ NewDocumentSheet::NewDocumentSheet(LumatelModel& model, QWidget* parent)
   presets_->setFixedWidth(Kit::pixels(220, scale));
   presetsMenu_ = new QMenu(presets_);
   for (const Preset& preset : kPresets) {
-    connect(presetsMenu_->addAction(menuText(QString::fromUtf8(preset.name))), &QAction::triggered,
-            this, [this, &preset] { choosePreset(preset); });
+    connect(presetsMenu_->addAction(QString::fromUtf8(preset.name)), &QAction::triggered, this,
+            [this, &preset] { choosePreset(preset); });
   }
   presets_->setMenu(presetsMenu_);
   column->addWidget(presets_, 0, Qt::AlignLeft);

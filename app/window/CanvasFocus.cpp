@@ -28,7 +28,6 @@ bool endsEditing(const QKeyEvent& key, const QWidget& field) {
 
 CanvasFocus::CanvasFocus(MainWindow& window, LumatelModel& model)
     : QObject(&window), window_(window), model_(model) {
-  window_.installEventFilter(this);
   QApplication::instance()->installEventFilter(this);
   connect(&model_, &LumatelModel::currentChanged, this, [this] { give(false); });
   connect(&model_, &LumatelModel::sheetChanged, this, [this] {
