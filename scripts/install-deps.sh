@@ -12,6 +12,7 @@ packages=(
   libtbb-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libmypaint-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  openbox x11-utils  # a window manager (and xprop to wait for it) for the xcb keyboard-focus tests
   # peer readers of the PSD files we write, used only by the tests
   python3-psd-tools imagemagick
 )

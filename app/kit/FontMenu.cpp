@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <atomic>
 
+#include "app/kit/MenuText.h"
+
 namespace lumatel {
 namespace {
 
@@ -23,7 +25,7 @@ FontMenu::FontMenu(Binding<QString> family, QWidget* parent)
                              // One plain item per family, told apart by its place in the list.
                              const QStringList& names = families();
                              for (qsizetype index = 0; index < names.size(); ++index) {
-                               QAction* item = menu.addAction(plainText(names[index]));
+                               QAction* item = menu.addAction(menuText(names[index]));
                                connect(item, &QAction::triggered, this, [this, index] {
                                  if (family_.set) family_.set(families()[index]);
                                });

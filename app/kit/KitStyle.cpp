@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/kit/CheckBoxIndicator.h"
+#include "app/kit/ChromeFocus.h"
 #include "app/kit/KitScale.h"
 
 namespace lumatel {
@@ -54,6 +55,11 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     return;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void KitStyle::polish(QWidget* widget) {
+  QProxyStyle::polish(widget);
+  Kit::applyChromeFocus(widget);
 }
 
 int KitStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,

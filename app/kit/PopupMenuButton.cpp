@@ -6,6 +6,7 @@
 
 #include "app/kit/KitFonts.h"
 #include "app/kit/KitScale.h"
+#include "app/kit/MenuText.h"
 
 namespace lumatel {
 
@@ -17,11 +18,6 @@ PopupMenuButton::PopupMenuButton(Options options, QWidget* parent)
   setTitle(options.title);
   connect(menu_, &QMenu::aboutToShow, this, &PopupMenuButton::buildMenu);
   setMenu(menu_);
-}
-
-QString PopupMenuButton::plainText(const QString& text) {
-  QString plain = text;
-  return plain.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 void PopupMenuButton::setTitle(const QString& title) {
@@ -49,7 +45,7 @@ void PopupMenuButton::showTitle() {
                      style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
     shown = fontMetrics().elidedText(title_, Qt::ElideRight, std::max(0, room));
   }
-  setText(plainText(shown));
+  setText(menuText(shown));
 }
 
 void PopupMenuButton::buildMenu() {

@@ -40,9 +40,6 @@ class PopupMenuButton : public QPushButton, public ReportsCutText {
   // Fills the menu now unless it was filled already (opening it does this).
   void buildMenu();
 
-  // An item text shown as it stands.
-  static QString plainText(const QString& text);
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -4,14 +4,12 @@
 #include <QMenu>
 
 #include "app/kit/Look.h"
+#include "app/kit/MenuText.h"
 #include "app/kit/QaroHelp.h"
 #include "app/kit/QaroKit.h"
 
 namespace lumatel::QaroHelpCommands {
 namespace {
-
-// Qt reads a single & in a menu title as a mnemonic mark.
-QString menuTitle(const QString& text) { return QString(text).replace(u'&', QStringLiteral("&&")); }
 
 void open(const std::optional<QString>& topic) {
   if (QaroHelp::opener) QaroHelp::opener(topic);
@@ -21,15 +19,15 @@ void open(const std::optional<QString>& topic) {
 
 void addTo(QMenu* help) {
   QAction* main =
-      help->addAction(menuTitle(qaPlain(QaroKitHost::appName() + QStringLiteral(" Help"))),
+      help->addAction(menuText(qaPlain(QaroKitHost::appName() + QStringLiteral(" Help"))),
                       [] { open(std::nullopt); });
   main->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)});
   help->addSeparator();
   for (const QaroHelpTopic& topic : QaroHelp::allTopics()) {
-    help->addAction(menuTitle(topic.title), [id = topic.id] { open(id); });
+    help->addAction(menuText(topic.title), [id = topic.id] { open(id); });
   }
   help->addSeparator();
-  help->addAction(menuTitle(QaroKitHost::creditName() + QStringLiteral(" Website")),
+  help->addAction(menuText(QaroKitHost::creditName() + QStringLiteral(" Website")),
                   [] { QDesktopServices::openUrl(QaroKitHost::creditURL()); });
 }
 

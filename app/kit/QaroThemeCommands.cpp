@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/kit/MenuText.h"
 #include "app/kit/QaroThemes.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -21,7 +22,7 @@ void fill(QMenu* menu) {
   auto* group = new QActionGroup(menu);
   group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (const QaroTheme& theme : QaroThemes::all()) {
-    QAction* action = menu->addAction(QString(theme.name()).replace('&', "&&"));
+    QAction* action = menu->addAction(menuText(theme.name()));
     action->setCheckable(true);
     action->setData(theme.id());
     group->addAction(action);

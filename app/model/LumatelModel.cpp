@@ -2,6 +2,9 @@
 
 #include <QPointer>
 
+#include "app/model/RecentDocuments.h"
+#include "platform/foundation/UserDefaults.h"
+
 namespace lumatel {
 
 namespace {
@@ -22,6 +25,10 @@ LumatelModel::LumatelModel(bool loadStores, QObject* parent) : QObject(parent) {
     retouch_.insert_or_assign(std::string(rawValue(kind)), defaultRetouch(kind));
   }
   if (loadStores) loadToolSettings();
+  // Saves note their files in the list too, so the list's store is what tells of a change.
+  connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
+    if (key == RecentDocuments::kKey) Q_EMIT recentDocumentsChanged();
+  });
 }
 
 LumatelModel::~LumatelModel() = default;

@@ -410,6 +410,10 @@ class LumatelModel : public QObject {
   void importAsLayerPanel();
   // The picture as a new layer named after the file; without a picture it opens instead.
   void importAsLayer(const std::filesystem::path& file);
+  // The files opened or saved lately, newest first; recentDocumentsChanged() tells of every
+  // change to the list.
+  std::vector<std::filesystem::path> recentDocuments() const;
+  void clearRecentDocuments();
   // The pixels as a new pixel layer above the active one, shrunk to fit the canvas, at the
   // origin (held within reach of the canvas) or centred; one step "Place <name>", also when
   // nothing of the layer lies on the canvas. Nothing without a picture.
@@ -554,6 +558,7 @@ class LumatelModel : public QObject {
   void previewChanged();
   void transformChanged();
   void cursorInfoChanged();
+  void recentDocumentsChanged();
   // The shown picture's zoom or pan changed, or the canvas placed it anew.
   void viewChanged();
 

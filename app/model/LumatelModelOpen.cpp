@@ -1,12 +1,16 @@
 // Pictures coming in: a new empty picture, a file opened as a new picture, and pixels placed
 // as a new layer of the current one.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 
 #include "app/model/LumatelModel.h"
+#include "app/model/OpenError.h"
 #include "app/model/RecentDocuments.h"
 #include "engine/io/ExportError.h"
 #include "engine/io/ImageImport.h"
@@ -18,17 +22,53 @@ namespace lumatel {
 
 namespace {
 
+// The OpenError of a failed call on the file, by the system's error number.
+OpenError openFailure(const std::filesystem::path& path, int number) {
+  switch (number) {
+    case ENOENT:
+    case ENOTDIR:
+      return OpenError::missing(path);
+    case EACCES:
+    case EPERM:
+      return OpenError::noPermission(path);
+    case EISDIR:
+      return OpenError::folder(path);
+    default:
+      return OpenError::unreadable(path);
+  }
+}
+
+// Opens the file for reading, or throws OpenError when it is not there, is a folder, may not be
+// read or is no regular file (a pipe would block the open).
+int openForReading(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) throw openFailure(path, error.value());
+  if (std::filesystem::is_directory(status)) throw OpenError::folder(path);
+  if (!std::filesystem::is_regular_file(status)) throw OpenError::unreadable(path);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) throw openFailure(path, errno);
+  return descriptor;
+}
+
+// Says with an OpenError why a file cannot be opened, before a reader that only knows of
+// damaged data tries it.
+void requireReadable(const std::filesystem::path& path) { ::close(openForReading(path)); }
+
 // A file's bytes mapped into memory for as long as the object lives.
 class MappedFile {
  public:
-  // Throws ExportError::cannotRead for a folder, a file that cannot be read and an empty file.
-  explicit MappedFile(const std::filesystem::path& path) : file_(QString::fromStdString(path)) {
-    if (QFileInfo(file_).isDir() || !file_.open(QIODevice::ReadOnly) || file_.size() <= 0) {
-      throw ExportError::cannotRead();
+  // Throws OpenError as openForReading does, and ExportError::cannotRead for an empty file.
+  explicit MappedFile(const std::filesystem::path& path) {
+    const int descriptor = openForReading(path);
+    if (!file_.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(descriptor);
+      throw OpenError::unreadable(path);
     }
     const qint64 size = file_.size();
+    if (size <= 0) throw ExportError::cannotRead();
     const uchar* mapped = file_.map(0, size);
-    if (!mapped) throw ExportError::cannotRead();
+    if (!mapped) throw OpenError::unreadable(path);
     bytes_ = std::span(mapped, static_cast<std::size_t>(size));
   }
 
@@ -131,6 +171,7 @@ void LumatelModel::open(const std::filesystem::path& file) {
   }
   std::shared_ptr<LumatelDocument> document;
   try {
+    requireReadable(path);
     document = LumatelImport::document(path);
   } catch (const std::exception&) {
     show("Can't open \u201C" + path.filename().string() + "\u201D",
@@ -178,6 +219,12 @@ void LumatelModel::importAsLayer(const std::filesystem::path& file) {
   }
   placeBuffer(picture->buffer, path.stem().string());
 }
+
+std::vector<std::filesystem::path> LumatelModel::recentDocuments() const {
+  return RecentDocuments::list();
+}
+
+void LumatelModel::clearRecentDocuments() { RecentDocuments::clear(); }
 
 void LumatelModel::placeBuffer(const RGBABuffer& buffer, const std::string& name,
                                std::optional<PixelPoint> at) {

@@ -17,6 +17,7 @@
 #include "app/kit/KitSymbols.h"
 #include "app/kit/LookText.h"
 #include "app/kit/LumatelPanel.h"
+#include "app/kit/MenuText.h"
 #include "app/kit/MiniRound.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/LayerKindText.h"
@@ -127,7 +128,7 @@ QWidget* LayersPanel::buildHeader() {
   blendMenu_ = new QMenu(blend_);
   for (std::size_t i = 0; i < caseCount<BlendMode>(); ++i) {
     const auto mode = static_cast<BlendMode>(i);
-    QAction* item = blendMenu_->addAction(QString::fromUtf8(displayName(mode)));
+    QAction* item = blendMenu_->addAction(menuText(QString::fromUtf8(displayName(mode))));
     item->setObjectName(QString::fromUtf8(rawValue(mode)));
     connect(item, &QAction::triggered, this, [this, mode] {
       if (!bound_) return;
@@ -213,8 +214,8 @@ QWidget* LayersPanel::buildToolbar() {
   auto* adjustments = new QMenu;
   for (std::size_t i = 0; i < caseCount<AdjustmentType>(); ++i) {
     const auto type = static_cast<AdjustmentType>(i);
-    QAction* item =
-        adjustments->addAction(symbolIcon(symbol(type)), QString::fromUtf8(displayName(type)));
+    QAction* item = adjustments->addAction(symbolIcon(symbol(type)),
+                                           menuText(QString::fromUtf8(displayName(type))));
     item->setObjectName(QString::fromUtf8(rawValue(type)));
     connect(item, &QAction::triggered, this, [this, type] { model_.addAdjustment(type); });
   }
@@ -341,7 +342,7 @@ void LayersPanel::syncValues() {
   fillGroup_->setVisible(hasActive && kind != LumatelLayerKind::adjustment &&
                          kind != LumatelLayerKind::group);
   if (hasActive) {
-    const QString title = QString::fromUtf8(displayName(active->blendMode));
+    const QString title = menuText(QString::fromUtf8(displayName(active->blendMode)));
     if (blend_->text() != title) blend_->setText(title);
   }
   const double opacity = hasActive ? active->opacity * 100 : 100;

@@ -11,6 +11,7 @@
 #include "app/panels/NewDocumentSheet.h"
 #include "app/panels/RecoverySheet.h"
 #include "app/panels/RefineSheet.h"
+#include "app/panels/SheetTitle.h"
 #include "app/panels/SizeSheet.h"
 #include "app/panels/SmoothSkinSheet.h"
 
@@ -43,7 +44,6 @@ SheetView* SheetHost::makeView(LumatelModel& model, const Sheet& sheet) {
 SheetHost::SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent)
     : QWidget(parent), sheet_(std::move(sheet)) {
   setObjectName("sheetHost");
-  setWindowTitle(QString::fromStdString(sheet_.id()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   root_ = new QaroThemeRoot([this, &model] {
@@ -57,6 +57,10 @@ SheetHost::SheetHost(LumatelModel& model, Sheet sheet, QWidget* parent)
     return padded;
   });
   layout->addWidget(root_);
+  // The dialog's title bar (and the desktop's task list) reads what the sheet's header shows.
+  if (const SheetTitle* title = view_ ? view_->findChild<SheetTitle*>() : nullptr) {
+    setWindowTitle(title->title());
+  }
   layout->setSizeConstraint(QLayout::SetFixedSize);
   const QPointer<SheetHost> self(this);
   cancel_ = [self] {

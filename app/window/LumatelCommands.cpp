@@ -4,11 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/kit/MenuText.h"
 #include "app/model/LumatelModel.h"
 
 namespace lumatel {
-
-QString menuTitle(const QString& text) { return QString(text).replace(u'&', QStringLiteral("&&")); }
 
 const QStringList& LumatelCommands::menuOrder() {
   static const QStringList order{"File", "Edit", "View", "Select", "Image", "Layer", "Filter"};
@@ -24,7 +23,7 @@ LumatelCommands::LumatelCommands(LumatelModel& model, std::function<void()> quit
 QMenu* LumatelCommands::menuFor(QMenuBar* bar, const QString& path) {
   if (QMenu* made = menu(path)) return made;
   const qsizetype cut = path.lastIndexOf(u'/');
-  const QString title = menuTitle(path.mid(cut + 1));
+  const QString title = menuText(path.mid(cut + 1));
   QMenu* made = cut < 0 ? bar->addMenu(title) : menuFor(bar, path.left(cut))->addMenu(title);
   // A menu about to open shows the model as it is now, whatever sync is still pending.
   connect(made, &QMenu::aboutToShow, this, [this] { syncNow(); });
@@ -41,7 +40,7 @@ void LumatelCommands::addTo(QMenuBar* bar) {
       actions_.push_back(holder->addSeparator());
       continue;
     }
-    QAction* action = holder->addAction(menuTitle(item.title));
+    QAction* action = holder->addAction(menuText(item.title));
     action->setShortcut(item.shortcut);
     connect(action, &QAction::triggered, this, [run = item.action] { run(); });
     actions_.push_back(action);
@@ -66,7 +65,7 @@ void LumatelCommands::syncValues() {
   for (std::size_t i = 0; i < actions_.size(); ++i) {
     const CommandItem& item = items_[i];
     if (item.isDivider()) continue;
-    if (item.currentTitle) actions_[i]->setText(menuTitle(item.currentTitle()));
+    if (item.currentTitle) actions_[i]->setText(menuText(item.currentTitle()));
     if (item.enabled) actions_[i]->setEnabled(item.enabled());
   }
 }

@@ -75,7 +75,4 @@ class LumatelCommands : public ModelObject {
 // Builds the table (LumatelCommandTable.cpp).
 std::vector<CommandItem> lumatelCommandItems(LumatelModel& model, std::function<void()> quit);
 
-// Qt reads one "&" in a menu title as a mnemonic mark; the titles show it as written.
-QString menuTitle(const QString& text);
-
 }  // namespace lumatel

@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/canvas/CanvasHost.h"
 #include "app/kit/KitScale.h"
 #include "app/kit/LumatelPanel.h"
 #include "app/kit/LumatelWell.h"
@@ -107,6 +109,7 @@ void MainView::setRightTab(int tab) {
   rightTab_ = tab;
   makeChosenPanel();
   switch_->update();
+  focusCanvas();
 }
 
 void MainView::makeChosenPanel() {
@@ -127,6 +130,10 @@ void MainView::makeChosenPanel() {
   chosenFrame_->layout()->addWidget(chosen_);
 }
 
+void MainView::focusCanvas() {
+  if (CanvasWidget* canvas = stack_->canvasHost()->canvas()) canvas->setFocus(Qt::OtherFocusReason);
+}
+
 void MainView::syncNow() {
   for (ModelView* view : findChildren<ModelView*>()) view->syncNow();
 }
@@ -139,6 +146,8 @@ void MainView::paintEvent(QPaintEvent* event) {
 
 void MainView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Not when the window comes back from being minimised: a field being edited keeps its keys.
+  if (!event->spontaneous()) focusCanvas();
   if (announcesTool_) {
     announcesTool_ = false;
     model_.setStatus(std::string(lumatel::toolTip(model_.tool())));

@@ -6,6 +6,8 @@
 //
 // The choice of tab is the view's own: it starts at Properties for every new view and is
 // never stored. Only the chosen tab's panel exists.
+//
+// The canvas has the keyboard when the view comes on screen and after another tab is chosen.
 #pragma once
 
 #include <QPointer>
@@ -47,6 +49,9 @@ class MainView : public QWidget, public KitSurface {
   QWidget* chosenPanel() const { return chosen_; }
   QWidget* statusBar() const { return status_; }
   BusyIndicator* busyIndicator() const { return busy_; }
+
+  // The canvas takes the keyboard.
+  void focusCanvas();
 
   // Syncs every model view inside now; offscreen renders call it before they capture.
   void syncNow();

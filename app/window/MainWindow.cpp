@@ -15,9 +15,11 @@
 #include "app/kit/QaroThemeRoot.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/AlertPresenter.h"
+#include "app/window/CanvasFocus.h"
 #include "app/window/LumatelAppDelegate.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/MainView.h"
+#include "app/window/RecentMenu.h"
 #include "app/window/SheetPresenter.h"
 #include "app/window/TextForwarding.h"
 #include "app/window/WindowScene.h"
@@ -48,6 +50,7 @@ MainWindow::MainWindow(LumatelModel& model, QWidget* parent) : QMainWindow(paren
   sheets_ = new SheetPresenter(model_, this);
   alerts_ = new AlertPresenter(model_, this);
   sheets_->beforeClose = [this](QWidget* closing) { alerts_->rehome(closing); };
+  new CanvasFocus(*this, model_);
 }
 
 QaZoomHost* MainWindow::zoomHost() const { return qobject_cast<QaZoomHost*>(root_->content()); }
@@ -62,6 +65,7 @@ void MainWindow::buildMenus() {
   commands_ = new LumatelCommands(
       model_, [this] { close(); }, this);
   commands_->addTo(bar);
+  RecentMenu::addAfterOpen(commands_->menu(QStringLiteral("File")), model_);
   // The canvas zoom group and its divider, then the interface zoom.
   QaZoomCommands::addTo(commands_->menu(QStringLiteral("View")));
   QaroThemeCommands::addTo(bar);

@@ -5,7 +5,8 @@
 //
 // Closing the window is quitting: the close goes on only when the model has closed every
 // changed picture, so a cancelled question keeps the window and its pictures. Local files
-// dropped anywhere on the window but the canvas open as pictures.
+// dropped anywhere on the window but the canvas open as pictures. The canvas keeps the keys
+// (CanvasFocus.h); File ▸ Open Recent follows Open….
 #pragma once
 
 #include <QMainWindow>

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/kit/KitScale.h"
+#include "app/kit/MenuText.h"
 #include "app/kit/PopupMenuButton.h"
 #include "app/model/LumatelModel.h"
 #include "app/window/OptionBindings.h"
@@ -29,12 +30,11 @@ std::vector<QWidget*> OptionsBar::brushContent() {
       {.title = presetTitle(model_), .build = [this](QMenu& menu) {
          const std::vector<BrushSettings>& library = BrushLibrary::builtIn();
          for (const std::string& category : BrushLibrary::categories()) {
-           QMenu* submenu =
-               menu.addMenu(PopupMenuButton::plainText(QString::fromStdString(category)));
+           QMenu* submenu = menu.addMenu(menuText(QString::fromStdString(category)));
            for (std::size_t index = 0; index < library.size(); ++index) {
              if (library[index].category != category) continue;
-             QAction* item = submenu->addAction(
-                 PopupMenuButton::plainText(QString::fromStdString(library[index].name)));
+             QAction* item =
+                 submenu->addAction(menuText(QString::fromStdString(library[index].name)));
              connect(item, &QAction::triggered, this, [this, index] {
                const std::string key(rawValue(model_.tool()));
                model_.updateBrushes([&](LumatelModel::Brushes& entries) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/kit/FontMenu.h"
+#include "app/kit/MenuText.h"
 #include "app/kit/PopupMenuButton.h"
 #include "app/kit/tests/KitTestSupport.h"
 
@@ -47,7 +48,7 @@ TEST_F(FontMenuTest, TheTitleIsTheBoundNameAsItIs) {
     family = c.family;
     FontMenu menu(binding());
     EXPECT_EQ(menu.title(), c.family);
-    EXPECT_EQ(menu.text(), PopupMenuButton::plainText(c.family));
+    EXPECT_EQ(menu.text(), menuText(c.family));
     EXPECT_FALSE(FontMenu::families().contains(c.family) && !c.family.isEmpty());
     EXPECT_TRUE(written.empty());
   }
@@ -94,7 +95,7 @@ TEST_F(FontMenuTest, TheItemsAreMadeWhenTheMenuFirstOpens) {
   ASSERT_TRUE(menu.isMenuBuilt());
   QStringList expected;
   for (const QString& name : FontMenu::families()) {
-    expected.push_back(PopupMenuButton::plainText(name));
+    expected.push_back(menuText(name));
   }
   EXPECT_EQ(itemTexts(menu), expected);
   for (const QAction* item : menu.popupMenu()->actions()) {

@@ -2,6 +2,10 @@
 // names, which sessions keep their file, the recent documents, the alerts of files that do not
 // open, and where a placed picture lands.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <filesystem>
@@ -53,6 +57,31 @@ struct Files {
     const RGBABuffer red = solid(64, 32, {255, 0, 0, 255});
     return write(name, *ImageExport::encode(*red.makeCGImage(), type, {}));
   }
+};
+
+// While it lives, this thread reads files only as their permission bits allow, as a user's
+// program does, also when the tests run as root: root's rights to read past them are dropped
+// from the thread's effective capabilities (they stay permitted, and come back at the end).
+class ReadingAsAUser {
+ public:
+  ReadingAsAUser() {
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    active_ = syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~ReadingAsAUser() {
+    if (active_) syscall(SYS_capset, &header_, saved_);
+  }
+  ReadingAsAUser(const ReadingAsAUser&) = delete;
+  ReadingAsAUser& operator=(const ReadingAsAUser&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool active_ = false;
 };
 
 struct OpenFixture : ModelFixture {
@@ -134,9 +163,18 @@ TEST(OpenAndPlace, OpenTable) {
          fs::create_directory(d.root / "folder.png");
          return d.root / "folder.png";
        },
-       std::nullopt, false, kCannotRead},
+       std::nullopt, false, "\u201Cfolder.png\u201D is a folder, not a picture file."},
       {"a missing file", [](const Files& d) { return d.root / "gone.png"; }, std::nullopt, false,
-       kCannotRead},
+       "The file \u201Cgone.png\u201D does not exist. It may have been moved, renamed or deleted."},
+      {"a file in a missing folder", [](const Files& d) { return d.root / "gone" / "x.png"; },
+       std::nullopt, false, "The file \u201Cx.png\u201D does not exist."},
+      {"a pipe, which would wait for a writer",
+       [](const Files& d) {
+         const fs::path pipe = d.root / "pipe.png";
+         EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+         return pipe;
+       },
+       std::nullopt, false, "The file \u201Cpipe.png\u201D could not be read."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -162,6 +200,39 @@ TEST(OpenAndPlace, OpenTable) {
       EXPECT_TRUE(RecentDocuments::list().empty());
     }
   }
+}
+
+TEST(OpenAndPlace, AFileWithoutReadPermissionSaysSo) {
+  OpenFixture f;
+  const fs::path file = f.files.picture("private.png");
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  const ReadingAsAUser user;
+  if (!user.active()) GTEST_SKIP() << "cannot drop root's right to read past permissions here";
+  f.model.open(file);
+  ASSERT_TRUE(f.model.alert());
+  EXPECT_EQ(f.model.alert()->title, "Can't open \u201Cprivate.png\u201D");
+  EXPECT_EQ(f.model.alert()->message,
+            "The file \u201Cprivate.png\u201D could not be opened because you don't have "
+            "permission to read it.");
+  EXPECT_TRUE(f.model.sessions().empty());
+  EXPECT_TRUE(RecentDocuments::list().empty());
+}
+
+TEST(OpenAndPlace, TheRecentListTellsOfEachChange) {
+  OpenFixture f;
+  int changes = 0;
+  QObject::connect(&f.model, &LumatelModel::recentDocumentsChanged, [&changes] { ++changes; });
+  const fs::path a = f.files.picture("a.png");
+  const fs::path b = f.files.picture("b.png");
+  f.model.open(a);
+  f.model.open(b);
+  EXPECT_EQ(f.model.recentDocuments(), (std::vector<fs::path>{b, a}));
+  EXPECT_EQ(changes, 2);
+  f.model.open(f.files.root / "gone.png");  // no change: nothing opened
+  EXPECT_EQ(changes, 2);
+  f.model.clearRecentDocuments();
+  EXPECT_TRUE(f.model.recentDocuments().empty());
+  EXPECT_EQ(changes, 3);
 }
 
 TEST(OpenAndPlace, TheSameNativeFileIsSelectedNotOpenedAgain) {

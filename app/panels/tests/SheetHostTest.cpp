@@ -59,7 +59,7 @@ TEST(SheetHostTest, EveryCaseBuildsItsViewWithItsArgument) {
     SCOPED_TRACE(c.sheet.id());
     SheetHost host(f.model, c.sheet);
     EXPECT_EQ(host.sheet(), c.sheet);
-    EXPECT_EQ(host.windowTitle().toStdString(), c.sheet.id());
+    EXPECT_EQ(host.windowTitle(), c.title);
     ASSERT_NE(host.view(), nullptr);
     EXPECT_NE(host.view()->parentWidget(), nullptr);
     EXPECT_NE(host.findChild<QaroThemeRoot*>(), nullptr);

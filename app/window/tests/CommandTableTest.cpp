@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "app/kit/MenuText.h"
 #include "app/window/LumatelCommands.h"
 #include "app/window/tests/WindowTestSupport.h"
 #include "engine/core/AdjustmentType.h"
@@ -209,7 +210,7 @@ TEST_F(CommandTableTest, EveryItemHasItsTitleShortcutEnabledRuleAndEffect) {
       table.commands.syncNow();
       auto [item, action] = table.items()[i];
       EXPECT_EQ(item->path, row.path);
-      EXPECT_EQ(action->text(), menuTitle(row.title.startsWith("Undo") ? "Undo" : row.title));
+      EXPECT_EQ(action->text(), menuText(row.title.startsWith("Undo") ? "Undo" : row.title));
       EXPECT_EQ(shortcutText(action), row.shortcut);
       EXPECT_EQ(action->isEnabled(), !transformItem);
       const std::int64_t tick = table.model.tick();
@@ -234,7 +235,7 @@ TEST_F(CommandTableTest, EveryItemHasItsTitleShortcutEnabledRuleAndEffect) {
     table.commands.syncNow();
     auto [item, action] = table.items()[i];
     EXPECT_EQ(action->isEnabled(), !transformItem);
-    EXPECT_EQ(action->text(), menuTitle(row.title));
+    EXPECT_EQ(action->text(), menuText(row.title));
     table.model.beginTransform(TransformMode::free);
     table.commands.syncNow();
     EXPECT_TRUE(action->isEnabled()) << "during a transform";

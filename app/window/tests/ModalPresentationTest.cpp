@@ -39,7 +39,7 @@ TEST_F(SheetPresentationTest, AnotherSheetIdReplacesTheShownSheet) {
   const QPointer<QDialog> exportSheet = window.sheets().dialog();
   ASSERT_NE(exportSheet, nullptr);
   EXPECT_TRUE(exportSheet->isVisible());
-  EXPECT_EQ(exportSheet->windowTitle(), "export");
+  EXPECT_EQ(exportSheet->windowTitle(), "Export");
   EXPECT_EQ(exportSheet->windowModality(), Qt::WindowModal);
   EXPECT_EQ(exportSheet->parentWidget(), &window);
 
@@ -51,7 +51,8 @@ TEST_F(SheetPresentationTest, AnotherSheetIdReplacesTheShownSheet) {
   settle();
   EXPECT_TRUE(exportSheet.isNull());
   ASSERT_NE(window.sheets().dialog(), nullptr);
-  EXPECT_EQ(window.sheets().dialog()->windowTitle(), "filter-gaussianBlur");
+  EXPECT_EQ(window.sheets().shownID(), "filter-gaussianBlur");
+  EXPECT_EQ(window.sheets().dialog()->windowTitle(), "Filter");
 
   model.setSheet(std::nullopt);
   settle();
