@@ -28,7 +28,7 @@ void PopupMenuButton::setTitle(const QString& title) {
 }
 
 QStringList PopupMenuButton::cutTexts() const {
-  return text() == plainText(title_) ? QStringList{} : QStringList{title_};
+  return text() == menuText(title_) ? QStringList{} : QStringList{title_};
 }
 
 void PopupMenuButton::resizeEvent(QResizeEvent* event) {
