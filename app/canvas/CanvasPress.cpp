@@ -10,6 +10,7 @@
 #include "app/canvas/GhostImage.h"
 #include "app/canvas/OverlayGeometry.h"
 #include "app/canvas/PressRules.h"
+#include "app/kit/CountText.h"
 #include "engine/document/LumatelBrushStroke.h"
 #include "engine/document/LumatelDocument.h"
 #include "engine/document/LumatelRenderer.h"
@@ -319,8 +320,9 @@ void CanvasWidget::pressRedEye(PointF c) {
     changed = document.redEye(target->layer, c, model.redEyeSize() * 0.5);
     return changed > 0;
   });
-  model.setStatus(changed > 0 ? "Red eye fixed (" + std::to_string(changed) + " pixels)."
-                              : kNoRedEye);
+  model.setStatus(changed > 0
+                      ? "Red eye fixed (" + counted(changed, "pixel", "pixels").toStdString() + ")."
+                      : kNoRedEye);
 }
 
 void CanvasWidget::pressBucket(PointF c) {

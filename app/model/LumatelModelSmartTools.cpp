@@ -35,7 +35,8 @@ void LumatelModel::smartFill() {
     });
     model->setBusy(std::nullopt);
     if (!report) return;
-    std::string status = "Smart Fill: " + std::to_string(report->filled) + " pixels filled";
+    std::string status = "Smart Fill: " + std::to_string(report->filled) +
+                         (report->filled == 1 ? " pixel filled" : " pixels filled");
     if (report->scale >= 2) {
       status += " (large area \u2014 worked at 1/" + std::to_string(report->scale) + " size)";
     }
