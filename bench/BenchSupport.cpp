@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,25 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
+}
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void timePaired(benchmark::State& state, const std::string& reference,
+                const std::function<void()>& ours, const std::function<void()>& theirs) {
+  double own = 0, other = 0;
+  for (auto _ : state) {
+    const double seconds = secondsOf(ours);
+    state.SetIterationTime(seconds);
+    own += seconds;
+    other += secondsOf(theirs);
+  }
+  state.counters["x_" + reference + "_time"] = other > 0 ? own / other : 0;
 }
 
 namespace {

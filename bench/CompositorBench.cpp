@@ -72,7 +72,24 @@ void flattenStack(benchmark::State& state, Mix mix) {
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
 
-void BM_FlattenNormal(benchmark::State& state) { flattenStack(state, Mix::normal); }
+RGBABuffer qpainterFlatten(int count, QPainter::CompositionMode mode);
+
+// The normal stack, each iteration timing ours and then QPainter's flatten of the same stack,
+// so that "x_QPainter_time" compares the two under the same load.
+void BM_FlattenNormal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<CompositeInput> layers = inputs(Mix::normal, count);
+  ConcurrencyLimit limit(threadsFor(state));
+  bench::timePaired(
+      state, "QPainter",
+      [&] { benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data()); },
+      [&] {
+        benchmark::DoNotOptimize(
+            qpainterFlatten(count, QPainter::CompositionMode_SourceOver).data());
+      });
+  setRates(state, count, static_cast<double>(grid().width()) * grid().height());
+}
+
 void BM_FlattenSeparableMix(benchmark::State& state) { flattenStack(state, Mix::separable); }
 void BM_FlattenNonSeparableMix(benchmark::State& state) { flattenStack(state, Mix::nonSeparable); }
 
@@ -110,16 +127,18 @@ void BM_QPainterFlattenNormal(benchmark::State& state) {
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
 
-void flattenArguments(benchmark::internal::Benchmark* b) {
+void stackArguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"layers", "single"});
   for (int layers : {1, 5, 20}) {
     for (int single : {1, 0}) b->Args({layers, single});
   }
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);
 }
+void flattenArguments(benchmark::internal::Benchmark* b) { stackArguments(b->UseRealTime()); }
+void pairedArguments(benchmark::internal::Benchmark* b) { stackArguments(b->UseManualTime()); }
 
 BENCHMARK(BM_QPainterFlattenNormal)->Apply(flattenArguments);
-BENCHMARK(BM_FlattenNormal)->Apply(flattenArguments);
+BENCHMARK(BM_FlattenNormal)->Apply(pairedArguments);
 BENCHMARK(BM_FlattenSeparableMix)->Apply(flattenArguments);
 BENCHMARK(BM_FlattenNonSeparableMix)->Apply(flattenArguments);
 
