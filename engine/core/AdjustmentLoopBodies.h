@@ -95,9 +95,25 @@ void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, 
   });
 }
 
+// With the bytes of every alpha, each pixel reads one entry per channel.
+void pixelBytesLoop(const PixelBytes& bytes, const std::uint8_t* in, std::uint8_t* out, int count) {
+  const std::uint8_t* red = bytes.channels[0].data();
+  const std::uint8_t* green = bytes.channels[1].data();
+  const std::uint8_t* blue = bytes.channels[2].data();
+  for (int i = 0; i < count * 4; i += 4) {
+    const std::size_t row = static_cast<std::size_t>(in[i + 3]) << 8;
+    const std::uint8_t r = red[row | in[i]], g = green[row | in[i + 1]], b = blue[row | in[i + 2]];
+    out[i + 3] = in[i + 3];
+    out[i] = r;
+    out[i + 1] = g;
+    out[i + 2] = b;
+  }
+}
+
 // The table kinds map opaque bytes to bytes: a block of opaque pixels reads one byte table per
 // channel, whose entries are apply8's results for alpha 255.
 void tablesLoop(const TableTerms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+  if (terms.bytes) return pixelBytesLoop(*terms.bytes, in, out, count);
   const OpaqueBytes& bytes = *terms.opaque;
   const auto block = [&](LaneU words) {
     if (!blendlanes::anyLane((words >> 24) != 0u)) return words;

@@ -16,11 +16,20 @@ inline constexpr int kGradientSize = 256;
 // Per channel: the result byte of every opaque input byte.
 using OpaqueBytes = std::array<std::array<std::uint8_t, 256>, 3>;
 
+// Per channel, row by alpha byte, column by colour byte: apply8's colour byte for that pair.
+// Row 0 gives the colour byte back, as apply8 leaves a transparent pixel.
+struct PixelBytes {
+  std::array<std::array<std::uint8_t, 256 * 256>, 3> channels;
+};
+
 struct TableTerms {
   const float* r;
   const float* g;
   const float* b;
   const OpaqueBytes* opaque;  // apply8's results for alpha 255
+  // apply8's results for every alpha, or none: the whole-buffer pass reads them for every
+  // pixel when they are there.
+  const PixelBytes* bytes = nullptr;
 };
 
 struct HueSaturationTerms {

@@ -638,6 +638,37 @@ TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
   }
 }
 
+// The table kinds' whole-buffer pass reads one entry per channel for every colour byte under
+// every alpha byte: each of those pairs, damaged ones (colour above alpha) included, gives
+// apply8's bytes.
+TEST(AdjustmentProgramTest, TableKindsMatchSinglePixelsUnderEveryAlpha) {
+  RGBABuffer pairs(256, 256);
+  for (int a = 0; a < 256; ++a) {
+    for (int v = 0; v < 256; ++v) {
+      std::uint8_t* p = pairs.row(a) + 4 * v;
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(255 - v);
+      p[2] = static_cast<std::uint8_t>(v * 7);
+      p[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  for (AdjustmentType type : allCases<AdjustmentType>()) {
+    const AdjustmentProgram program(busySpec(type));
+    if (!program.perChannel()) continue;
+    RGBABuffer out(256, 256);
+    program.apply(pairs, out);
+    for (int a = 0; a < 256; ++a) {
+      for (int v = 0; v < 256; ++v) {
+        const std::uint8_t* p = pairs.row(a) + 4 * v;
+        const RGBA8 expected = program.apply8({p[0], p[1], p[2], p[3]});
+        const std::uint8_t* got = out.row(a) + 4 * v;
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got))
+            << rawValue(type) << ": " << bytes({p[0], p[1], p[2], p[3]});
+      }
+    }
+  }
+}
+
 TEST(AdjustmentProgramTest, BufferSizesMustMatch) {
   const AdjustmentProgram program{AdjustmentSpec(AdjustmentType::invert)};
   const RGBABuffer source(4, 3);
