@@ -100,8 +100,7 @@ struct Rgb {
 // 0 below 0 and for NaN, 1 above 1.
 template <class V>
 [[gnu::always_inline]] inline V clamp01(V v) {
-  const V low = select(v > 0.0f, v, splat<V>(0.0f));
-  return select(low < 1.0f, low, splat<V>(1.0f));
+  return blendlanes::lowerOf(blendlanes::higherOf(v, splat<V>(0.0f)), splat<V>(1.0f));
 }
 
 template <class V>
@@ -226,18 +225,31 @@ template <class V>
   // The shifts are summed in doubles. The conversions are written out here: a function taking
   // or returning double lanes wider than the instruction set's registers would change the ABI.
   using D = DoubleOf<V>;
-  D ws2, wm2, wh2;
+  D weights[3];
   if constexpr (std::is_same_v<V, float>) {
-    ws2 = ws, wm2 = wm, wh2 = wh;
+    weights[0] = ws, weights[1] = wm, weights[2] = wh;
   } else {
-    ws2 = __builtin_convertvector(ws, D);
-    wm2 = __builtin_convertvector(wm, D);
-    wh2 = __builtin_convertvector(wh, D);
+    weights[0] = __builtin_convertvector(ws, D);
+    weights[1] = __builtin_convertvector(wm, D);
+    weights[2] = __builtin_convertvector(wh, D);
   }
+  // A term whose percentage is 0 adds a zero (the weights are finite and never negative), and
+  // a shift of zero leaves its channel as it is: only the sign of a zero could differ, which
+  // no later step sees. So only the terms of non-zero percentages are summed. The sum / 100 ×
+  // 0.5 of the formula is the sum / 200: halving is exact.
   V shift[3];
   for (int k = 0; k < 3; ++k) {
-    const D sum =
-        (t.balance[0][k] * ws2 + t.balance[1][k] * wm2 + t.balance[2][k] * wh2) / 100.0 * 0.5;
+    shift[k] = splat<V>(0.0f);
+    if (!t.summed[k]) continue;
+    D sum{};
+    bool first = true;
+    for (int row = 0; row < 3; ++row) {
+      if (t.balance[row][k] == 0.0) continue;
+      const D term = t.balance[row][k] * weights[row];
+      sum = first ? term : sum + term;
+      first = false;
+    }
+    sum = sum / 200.0;
     if constexpr (std::is_same_v<V, float>) {
       shift[k] = static_cast<float>(sum);
     } else {

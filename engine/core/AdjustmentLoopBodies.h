@@ -1,7 +1,7 @@
 // The body of one set of adjustment pixel loops, compiled once per instruction set: the
 // including source defines LUMATEL_KERNEL_LANES (lanes per vector), LUMATEL_ADJUSTMENT_LOOPS
-// (the name of the PixelLoops it defines) and LUMATEL_ADJUSTMENT_LOOPS_NAME, includes every
-// other header first, and then this one.
+// (the name of the PixelLoops it defines) and LUMATEL_ADJUSTMENT_LOOPS_LEVEL (its
+// simd::Level), includes every other header first, and then this one.
 #pragma once
 
 #include <bit>
@@ -86,17 +86,24 @@ void blocks(const std::uint8_t* in, std::uint8_t* out, int count, const Block& b
   tail(in + at, out + at, count - i, block);
 }
 
-// A block of transparent pixels is copied without running the formula.
+// One block of lanes through a kind's formula; a block of transparent pixels is copied without
+// running it. Inlined into the loop, so that the block's lanes stay in registers.
 template <class Terms>
-void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
-  blocks(in, out, count, [&](LaneU words) {
+struct FormulaBlock {
+  const Terms& terms;
+  [[gnu::always_inline]] LaneU operator()(LaneU words) const {
     if (!blendlanes::anyLane((words >> 24) != 0u)) return words;
     return adjustedWords(terms, words);
-  });
+  }
+};
+
+template <class Terms>
+void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+  blocks(in, out, count, FormulaBlock<Terms>{terms});
 }
 
-// With the bytes of every alpha, each pixel reads one entry per channel.
-void pixelBytesLoop(const PixelBytes& bytes, const std::uint8_t* in, std::uint8_t* out, int count) {
+// `count` pixels through the bytes of every alpha: one entry per channel.
+void pixelBytes(const PixelBytes& bytes, const std::uint8_t* in, std::uint8_t* out, int count) {
   const std::uint8_t* red = bytes.channels[0].data();
   const std::uint8_t* green = bytes.channels[1].data();
   const std::uint8_t* blue = bytes.channels[2].data();
@@ -110,22 +117,23 @@ void pixelBytesLoop(const PixelBytes& bytes, const std::uint8_t* in, std::uint8_
   }
 }
 
-// The table kinds map opaque bytes to bytes: a block of opaque pixels reads one byte table per
-// channel, whose entries are apply8's results for alpha 255.
+// The table kinds map bytes to bytes: a block of opaque pixels reads one byte table per
+// channel, whose entries are apply8's results for alpha 255; other blocks read the bytes of
+// every alpha when the terms have them, and run the formula otherwise.
 void tablesLoop(const TableTerms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
-  if (terms.bytes) return pixelBytesLoop(*terms.bytes, in, out, count);
   const OpaqueBytes& bytes = *terms.opaque;
-  const auto block = [&](LaneU words) {
-    if (!blendlanes::anyLane((words >> 24) != 0u)) return words;
-    return adjustedWords(terms, words);
-  };
+  const FormulaBlock<TableTerms> block{terms};
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
     const std::uint8_t* p = in + static_cast<std::size_t>(i) * 4;
     std::uint8_t* q = out + static_cast<std::size_t>(i) * 4;
     const LaneU words = loadWords(p);
     if (blendlanes::anyLane((words >> 24) != 255u)) {
-      storeWords(q, block(words));
+      if (terms.bytes) {
+        pixelBytes(*terms.bytes, p, q, kLanes);
+      } else {
+        storeWords(q, block(words));
+      }
       continue;
     }
     for (int k = 0; k < kLanes * 4; k += 4) {
@@ -137,13 +145,14 @@ void tablesLoop(const TableTerms& terms, const std::uint8_t* in, std::uint8_t* o
     }
   }
   const std::size_t at = static_cast<std::size_t>(i) * 4;
+  if (terms.bytes) return pixelBytes(*terms.bytes, in + at, out + at, count - i);
   tail(in + at, out + at, count - i, block);
 }
 
 }  // namespace
 
 extern const PixelLoops LUMATEL_ADJUSTMENT_LOOPS;
-const PixelLoops LUMATEL_ADJUSTMENT_LOOPS{LUMATEL_ADJUSTMENT_LOOPS_NAME,
+const PixelLoops LUMATEL_ADJUSTMENT_LOOPS{LUMATEL_ADJUSTMENT_LOOPS_LEVEL,
                                           &formulaLoop<IdentityTerms>,
                                           &tablesLoop,
                                           &formulaLoop<HueSaturationTerms>,

@@ -5,16 +5,23 @@ namespace lumatel::adjust {
 std::vector<const PixelLoops*> availablePixelLoops() {
   std::vector<const PixelLoops*> sets{&kBaselinePixelLoops};
 #ifdef LUMATEL_HAVE_AVX2_ADJUSTMENTS
-  if (__builtin_cpu_supports("avx2")) sets.push_back(&kAvx2PixelLoops);
+  sets.push_back(&kAvx2PixelLoops);
 #endif
 #ifdef LUMATEL_HAVE_AVX512_ADJUSTMENTS
-  if (__builtin_cpu_supports("avx512f")) sets.push_back(&kAvx512PixelLoops);
+  sets.push_back(&kAvx512PixelLoops);
 #endif
+  std::erase_if(sets, [](const PixelLoops* set) { return !simd::runs(set->level); });
   return sets;
 }
 
 const PixelLoops& pixelLoops() {
-  static const PixelLoops* const best = availablePixelLoops().back();
+  static const PixelLoops* const best = [] {
+    const PixelLoops* chosen = nullptr;
+    for (const PixelLoops* set : availablePixelLoops()) {
+      if (set->level <= simd::allowed()) chosen = set;
+    }
+    return chosen;
+  }();
   return *best;
 }
 

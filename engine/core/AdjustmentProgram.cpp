@@ -258,6 +258,11 @@ void AdjustmentProgram::compileFormula() {
         }
       }
       colorBalance_.preserveLuminosity = s.preserveLuminosity;
+      for (std::size_t k = 0; k < 3; ++k) {
+        colorBalance_.summed[k] = colorBalance_.balance[0][k] != 0.0 ||
+                                  colorBalance_.balance[1][k] != 0.0 ||
+                                  colorBalance_.balance[2][k] != 0.0;
+      }
       break;
     case AdjustmentType::vibrance:
       formula_ = Formula::vibrance;

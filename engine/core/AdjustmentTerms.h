@@ -48,6 +48,8 @@ struct ColorBalanceTerms {
   // Rows shadows, midtones, highlights; columns red, green, blue; in percent.
   std::array<std::array<double, 3>, 3> balance;
   bool preserveLuminosity;
+  // Per channel: true when its column holds a percentage other than 0.
+  std::array<bool, 3> summed;
 };
 
 struct VibranceTerms {

@@ -36,6 +36,9 @@ template <>
 [[maybe_unused]] inline bool invert(bool a) { return !a; }
 [[maybe_unused]] inline float squareRoot(float x) { return std::sqrt(x); }
 [[maybe_unused]] inline bool anyLane(bool mask) { return mask; }
+// a < b ? a : b and a > b ? a : b: a NaN in either gives b.
+[[maybe_unused]] inline float lowerOf(float a, float b) { return a < b ? a : b; }
+[[maybe_unused]] inline float higherOf(float a, float b) { return a > b ? a : b; }
 
 // ---- Vector lanes: one pixel per lane ----------------------------------------------------
 
@@ -114,6 +117,38 @@ template <int C>
 #endif
 }
 
+// a < b ? a : b and a > b ? a : b in every lane, a NaN in either giving b: the semantics of the
+// minimum and maximum instructions, one instruction each where the set has them (the masked
+// AVX-512 forms, since GCC reads the plain ones' unset source).
+[[maybe_unused]] [[gnu::always_inline]] inline LaneF lowerOf(LaneF a, LaneF b) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm512_maskz_min_ps(0xFFFF, reinterpret_cast<__m512>(a), reinterpret_cast<__m512>(b)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_min_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+  return a < b ? a : b;
+#endif
+}
+[[maybe_unused]] [[gnu::always_inline]] inline LaneF higherOf(LaneF a, LaneF b) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm512_maskz_max_ps(0xFFFF, reinterpret_cast<__m512>(a), reinterpret_cast<__m512>(b)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_max_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+  return a > b ? a : b;
+#endif
+}
+
 // The correctly rounded square root of every lane, as the scalar one rounds.
 [[maybe_unused]] inline LaneF squareRoot(LaneF x) {
 #if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
@@ -136,11 +171,11 @@ template <int C>
 // (larger); a NaN second argument loses.
 template <class V>
 [[gnu::always_inline]] inline V minOf(V a, V b) {
-  return select(b < a, b, a);
+  return lowerOf(b, a);  // b < a ? b : a
 }
 template <class V>
 [[gnu::always_inline]] inline V maxOf(V a, V b) {
-  return select(a < b, b, a);
+  return higherOf(b, a);  // b > a ? b : a, which is a < b ? b : a
 }
 // True in the lanes whose value is a finite number (x - x is 0 only there).
 template <class V>

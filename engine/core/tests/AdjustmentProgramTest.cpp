@@ -619,7 +619,7 @@ TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
       for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width() * 4; ++x) {
           ASSERT_EQ(rows.row(y)[x], expected.row(y)[x])
-              << name << ", " << loops->name << ": pixel " << x / 4 << ", " << y << " channel "
+              << name << ", " << loops->name() << ": pixel " << x / 4 << ", " << y << " channel "
               << x % 4 << " of "
               << bytes({picture.row(y)[x - x % 4], picture.row(y)[x - x % 4 + 1],
                         picture.row(y)[x - x % 4 + 2], picture.row(y)[x - x % 4 + 3]});
