@@ -34,8 +34,14 @@ LaneU choose(LaneI mask, LaneU a, LaneU b) {
   return (a & bits) | (b & ~bits);
 }
 
-// A byte's 0...1 value, as the single-pixel path divides it.
-LaneF unit(LaneU bytes) { return adjustlanes::toFloat(reinterpret_cast<LaneI>(bytes)) / 255.0f; }
+// A byte's 0...1 value, exactly as the single-pixel path divides it, without the division:
+// 1 / 255 split into a part of 16 significant bits, by which any byte multiplies exactly, and
+// the rest. Their sum is off byte / 255 by far less than any byte / 255 lies from a halfway
+// point between floats, so its one rounding is the division's (a test checks all 256).
+LaneF unit(LaneU bytes) {
+  const LaneF x = adjustlanes::toFloat(reinterpret_cast<LaneI>(bytes));
+  return x * kByteUnitHigh + x * kByteUnitLow;
+}
 
 // A channel back to a byte inside its alpha: clamp01(c) x alpha x 255 + 0.5, truncated. With
 // alpha at most 1 the value lies in 0.5 ... 255.5, so the truncation is the byte itself.
@@ -44,20 +50,27 @@ LaneU toByte(LaneF c, LaneF alpha) {
       adjustlanes::toInt(adjustlanes::clamp01(c) * alpha * 255.0f + 0.5f));
 }
 
+// The same for alpha 1: clamp01(c) x 1 is clamp01(c) itself.
+LaneU opaqueByte(LaneF c) {
+  return reinterpret_cast<LaneU>(adjustlanes::toInt(adjustlanes::clamp01(c) * 255.0f + 0.5f));
+}
+
 // kLanes premultiplied pixels through a kind's formula: unpremultiplied (not clamped, so a
 // colour byte above its alpha reads above 1), adjusted and premultiplied again; alpha stays and
-// transparent pixels keep their bytes. Dividing by an alpha of 1 changes nothing, so a block of
-// opaque pixels skips the division.
+// transparent pixels keep their bytes. Dividing by an alpha of 1 and multiplying by it change
+// nothing, so a block of opaque pixels skips both.
 template <class Terms>
 [[gnu::always_inline]] inline LaneU adjustedWords(const Terms& terms, LaneU words) {
   const LaneU alphaBytes = words >> 24;
-  const LaneF alpha = unit(alphaBytes);
   LaneF r = unit(words & 0xFFu), g = unit((words >> 8) & 0xFFu), b = unit((words >> 16) & 0xFFu);
-  if (blendlanes::anyLane(alphaBytes != 255u)) {
-    r = r / alpha;
-    g = g / alpha;
-    b = b / alpha;
+  if (!blendlanes::anyLane(alphaBytes != 255u)) {
+    adjustlanes::apply(terms, r, g, b);
+    return opaqueByte(r) | (opaqueByte(g) << 8) | (opaqueByte(b) << 16) | 0xFF000000u;
   }
+  const LaneF alpha = unit(alphaBytes);
+  r = r / alpha;
+  g = g / alpha;
+  b = b / alpha;
   adjustlanes::apply(terms, r, g, b);
   const LaneU adjusted =
       toByte(r, alpha) | (toByte(g, alpha) << 8) | (toByte(b, alpha) << 16) | (words & 0xFF000000u);

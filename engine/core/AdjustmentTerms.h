@@ -11,6 +11,11 @@
 namespace lumatel::adjust {
 
 inline constexpr int kTableSize = 1024;
+
+// 1 / 255 as a part of 16 significant bits, by which any byte multiplies exactly, and the rest:
+// byte x kByteUnitHigh + byte x kByteUnitLow rounds to byte / 255 for every byte.
+inline constexpr float kByteUnitHigh = 0x1.01p-8f;
+inline constexpr float kByteUnitLow = 0x1.010102p-24f;
 inline constexpr int kGradientSize = 256;
 
 // Per channel: the result byte of every opaque input byte.

@@ -669,6 +669,17 @@ TEST(AdjustmentProgramTest, TableKindsMatchSinglePixelsUnderEveryAlpha) {
   }
 }
 
+// The buffer loops take a byte's 0...1 value as a sum of two exact products instead of a
+// division; for every byte it is the quotient itself.
+TEST(AdjustmentProgramTest, ByteUnitsEqualTheQuotient) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto x = static_cast<float>(byte);
+    EXPECT_EQ(static_cast<double>(x * adjust::kByteUnitHigh), byte * double{adjust::kByteUnitHigh})
+        << byte;
+    EXPECT_EQ(x * adjust::kByteUnitHigh + x * adjust::kByteUnitLow, x / 255.0f) << byte;
+  }
+}
+
 TEST(AdjustmentProgramTest, BufferSizesMustMatch) {
   const AdjustmentProgram program{AdjustmentSpec(AdjustmentType::invert)};
   const RGBABuffer source(4, 3);
