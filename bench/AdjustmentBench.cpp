@@ -2,7 +2,8 @@
 // all cores, over the opaque photo-like picture and over a translucent one (alpha 96...223,
 // varying from pixel to pixel). The table kinds are paired with cv::LUT over the same bytes
 // (OpenCV on the same number of threads), the per-pixel kinds with the levels program on the
-// same picture, each reference timed right after every pass of ours.
+// same picture, each reference timed right after every pass of ours; "x_LUT_time" or
+// "x_levels_time" is the ratio of the times.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -123,9 +124,7 @@ class OpenCVLUT {
 
 // Every pass of a kind is followed by its reference's pass on the same picture, so that both
 // meet the same load on a shared machine: cv::LUT for the table kinds, the levels program for
-// the per-pixel kinds (the paired counter the per-pixel kinds answer to). The benchmark's time
-// is the program's alone; the counters give the reference's rate and the ratio of the times
-// (program / reference).
+// the per-pixel kinds. The benchmark's time is the program's alone.
 void BM_Adjust(benchmark::State& state, AdjustmentType type) {
   const AdjustmentProgram program(workingSpec(type));
   const AdjustmentProgram levels(workingSpec(AdjustmentType::levels));
@@ -134,37 +133,28 @@ void BM_Adjust(benchmark::State& state, AdjustmentType type) {
   const std::size_t threads = threadsFor(state);
   ConcurrencyLimit limit(threads);
   OpenCVLUT lut(threads);
-  double ownSeconds = 0;
-  double referenceSeconds = 0;
-  for (auto _ : state) {
-    const double seconds = bench::secondsOf([&] { program.apply(source, target); });
-    state.SetIterationTime(seconds);
-    ownSeconds += seconds;
-    referenceSeconds += bench::secondsOf([&] {
-      if (program.perChannel()) {
-        lut.run();
-      } else {
-        levels.apply(source, target);
-      }
-    });
-  }
-  setRates(state);
-  const double pixels = static_cast<double>(picture().width()) * picture().height();
-  const double passes = static_cast<double>(state.iterations());
   const std::string reference = program.perChannel() ? "LUT" : "levels";
-  state.counters[reference + "_Mpx/s"] = passes * pixels / referenceSeconds / 1e6;
-  state.counters["x_" + reference + "_time"] = ownSeconds / referenceSeconds;
-  state.counters["threads"] = static_cast<double>(threads);
+  bench::timePaired(
+      state, reference, [&] { program.apply(source, target); },
+      [&] {
+        if (program.perChannel()) {
+          lut.run();
+        } else {
+          levels.apply(source, target);
+        }
+      });
+  setRates(state);
 }
 
 void BM_OpenCVLUT(benchmark::State& state) {
   OpenCVLUT reference(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     reference.run();
     benchmark::ClobberMemory();
   }
+  busy.set(state);
   setRates(state);
-  state.counters["threads"] = static_cast<double>(threadsFor(state));
 }
 BENCHMARK(BM_OpenCVLUT)
     ->Arg(1)

@@ -89,7 +89,7 @@ void BM_Ours(benchmark::State& state) {
                                 out.data(), plane.width);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
   state.SetLabel(sigma <= kDirectGaussianSigmaLimit ? "cv::GaussianBlur through our wrapper"
                                                     : cascadeLabel());
 }
@@ -104,7 +104,7 @@ void BM_CvGaussian(benchmark::State& state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
   state.SetLabel("exact kernel");
 }
 BENCHMARK(BM_CvGaussian)->Apply(allArgs);
@@ -125,7 +125,7 @@ void BM_CvBoxBlurs(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(from->data);
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
   state.SetLabel(cascadeLabel());
 }
 BENCHMARK(BM_CvBoxBlurs)->Apply(cascadeArgs);
