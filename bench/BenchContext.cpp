@@ -7,7 +7,7 @@
 
 #include "engine/core/AdjustmentLoops.h"
 #include "engine/core/CompositorKernels.h"
-#include "engine/core/InstructionSets.h"
+#include "platform/imagefx/InstructionSets.h"
 
 namespace lumatel::bench {
 namespace {

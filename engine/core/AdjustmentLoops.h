@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/AdjustmentTerms.h"
-#include "engine/core/InstructionSets.h"
+#include "platform/imagefx/InstructionSets.h"
 
 namespace lumatel::adjust {
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/BlendMode.h"
 #include "engine/core/CompositeInput.h"
-#include "engine/core/InstructionSets.h"
+#include "platform/imagefx/InstructionSets.h"
 #include "engine/core/Tile.h"
 
 namespace lumatel::compositor {

@@ -1,4 +1,4 @@
-#include "engine/core/InstructionSets.h"
+#include "platform/imagefx/InstructionSets.h"
 
 #include <cstdlib>
 #include <cstring>
