@@ -19,6 +19,7 @@ const bool described = [] {
                                                      (requested ? " (LUMATEL_SIMD)" : ""));
   benchmark::AddCustomContext("compositor_kernels", compositor::kernels().name());
   benchmark::AddCustomContext("adjustment_loops", adjust::pixelLoops().name());
+  benchmark::AddCustomContext("box_cascade_kernels", cascade::kernels().name());
   return true;
 }();
 
