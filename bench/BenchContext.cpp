@@ -7,6 +7,7 @@
 
 #include "engine/core/AdjustmentLoops.h"
 #include "engine/core/CompositorKernels.h"
+#include "platform/imagefx/GaussianCascade.h"
 #include "platform/imagefx/InstructionSets.h"
 
 namespace lumatel::bench {
