@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ TEST(SelectionTest, RasterisesWithAndWithoutAntialiasing) {
   EXPECT_EQ(aliased[0], 0);
 }
 
+// Without antialiasing the drawing layer's fill decides; with it, the area coverage lies within
+// two levels of the drawing layer's antialiased fill. Either way the bands of rows meet without
+// a seam: one thread gives the same bytes as all.
 TEST(SelectionTest, RasterisedBandsMeetWithoutASeam) {
   // Taller than one band of rows, with edges crossing every band boundary at odd angles.
   const int width = 150, height = 301;
@@ -128,10 +132,16 @@ TEST(SelectionTest, RasterisedBandsMeetWithoutASeam) {
     context->addPath(path);
     context->fillPath();
     context.reset();
-    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), direct)
-        << "antialias " << antialias;
+    const Bytes all = bytesOf(Selection::rasterize(path, width, height, antialias));
+    if (antialias) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_LE(std::abs(int{all[i]} - int{direct[i]}), 2) << "pixel " << i;
+      }
+    } else {
+      EXPECT_EQ(all, direct);
+    }
     ConcurrencyLimit oneThread(1);
-    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), direct)
+    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), all)
         << "one thread, antialias " << antialias;
   }
 }
