@@ -18,34 +18,6 @@ namespace {
 // The columns are summed in strips of 64 bytes: each strip's rows are one cache line apart.
 constexpr int kStripBytes = 64;
 
-// One box sum down `width` columns at once (at most kStripBytes) of rows `stride` values
-// apart: `in` holds n + 2r rows. Width is the count when it is known at compile time, 0 when it
-// is not, so that the common cases keep their sums in registers.
-template <int Width, class In, class Out>
-void boxColumnsOf(const In* in, int n, int r, int width, int stride, Out* out) {
-  if constexpr (Width != 0) width = Width;
-  Out sum[kStripBytes];
-  for (int l = 0; l < width; ++l) sum[l] = 0;
-  for (int k = 0; k <= 2 * r; ++k) {
-    const In* row = in + static_cast<std::size_t>(k) * stride;
-    for (int l = 0; l < width; ++l) sum[l] += row[l];
-  }
-  for (int i = 0;; ++i) {
-    Out* target = out + static_cast<std::size_t>(i) * stride;
-    for (int l = 0; l < width; ++l) target[l] = sum[l];
-    if (i + 1 == n) break;
-    const In* add = in + static_cast<std::size_t>(i + 2 * r + 1) * stride;
-    const In* remove = in + static_cast<std::size_t>(i) * stride;
-    for (int l = 0; l < width; ++l) sum[l] += add[l] - remove[l];
-  }
-}
-
-template <class In, class Out>
-void boxColumns(const In* in, int n, int r, int lanes, Out* out) {
-  if (lanes == kStripBytes) return boxColumnsOf<kStripBytes>(in, n, r, lanes, lanes, out);
-  boxColumnsOf<0>(in, n, r, lanes, lanes, out);
-}
-
 // How many of the cascade's sums fit 32 bits: the first k do while 255 times the product of
 // their widths does.
 int sumsIn32Bits(const Radii& radii) {
@@ -87,39 +59,9 @@ inline double exactDouble(std::int64_t sum) {
   return std::bit_cast<double>(static_cast<std::uint64_t>(sum) | 0x4330000000000000u) - 0x1p52;
 }
 
-// The sums of a line (or a strip of columns) through every box of the cascade, in 32 bits while
-// they fit and in 64 from there: `narrow` holds the values on entry, and the result is in
-// `narrow` when every sum fitted 32 bits, in `wide` otherwise. `box(k, in, out)` runs box k.
-template <class Wide>
-struct CascadeBuffers {
-  std::vector<std::int32_t> narrow, narrowSpare;
-  std::vector<Wide> wide, wideSpare;
-  void resize(std::size_t size) {
-    narrow.resize(size);
-    narrowSpare.resize(size);
-    wide.resize(size);
-    wideSpare.resize(size);
-  }
-};
-
-template <class Wide, class Box>
-void runCascade(CascadeBuffers<Wide>& buffers, int narrowBoxes, const Box& box) {
-  for (int k = 0; k < kCascadeBoxes; ++k) {
-    if (k + 1 <= narrowBoxes) {
-      box(k, buffers.narrow.data(), buffers.narrowSpare.data());
-      buffers.narrow.swap(buffers.narrowSpare);
-    } else if (k == narrowBoxes) {
-      box(k, buffers.narrow.data(), buffers.wide.data());
-    } else {
-      box(k, buffers.wide.data(), buffers.wideSpare.data());
-      buffers.wide.swap(buffers.wideSpare);
-    }
-  }
-}
-
 template <class Sum>
-void scaleInto(const Sum* sums, std::size_t count, const Radii& radii, std::uint8_t* target) {
-  const CascadeScale<Sum> scale(radii);
+void scaleInto(const Sum* sums, std::size_t count, const CascadeScale<Sum>& scale,
+               std::uint8_t* target) {
   if constexpr (std::is_same_v<Sum, std::int64_t>) {
     if (scale.belowTwoTo52) {
       for (std::size_t i = 0; i < count; ++i) target[i] = scale.byteOf(exactDouble(sums[i]));
@@ -127,6 +69,106 @@ void scaleInto(const Sum* sums, std::size_t count, const Radii& radii, std::uint
     }
   }
   for (std::size_t i = 0; i < count; ++i) target[i] = scale(sums[i]);
+}
+
+// The six boxes run one after another down `lanes` values at each position, all at once, as
+// the positions arrive: each box keeps the last 2r + 1 values it was given and their running
+// sum, so that every value passes through all the boxes while it is in the cache. The sums are
+// 32-bit through the first `narrow` boxes and Wide from there on; each output position of the
+// last box goes to sink(sums) in order, as 32-bit sums when every box was narrow.
+template <class Wide, int Lanes = 0>
+class StreamingCascade {
+ public:
+  StreamingCascade(const Radii& radii, int narrowBoxes, int lanes)
+      : narrow_(narrowBoxes), lanes_(Lanes != 0 ? Lanes : lanes) {
+    for (int k = 0; k < kCascadeBoxes; ++k) {
+      Box& box = boxes_[static_cast<std::size_t>(k)];
+      box.width = 2 * radii[static_cast<std::size_t>(k)] + 1;
+      const std::size_t ring = static_cast<std::size_t>(box.width) * lanes;
+      if (k <= narrowBoxes) {
+        box.narrowRing.assign(ring, 0);
+      } else {
+        box.wideRing.assign(ring, 0);
+      }
+      if (k < narrowBoxes) {
+        box.narrowSum.assign(static_cast<std::size_t>(lanes), 0);
+      } else {
+        box.wideSum.assign(static_cast<std::size_t>(lanes), 0);
+      }
+    }
+  }
+
+  template <class Sink>
+  void push(const std::int32_t* values, const Sink& sink) {
+    pushNarrow(0, values, sink);
+  }
+
+ private:
+  struct Box {
+    int width = 1;
+    int count = 0;  // values given so far
+    int slot = 0;   // where the next one goes in the ring
+    std::vector<std::int32_t> narrowRing, narrowSum;
+    std::vector<Wide> wideRing, wideSum;
+  };
+
+  // The running sum of the last `width` values after `v`; true once it covers that many. The
+  // count of lanes is a constant for full strips, so that the loops unroll.
+  template <class In, class Out>
+  bool step(Box& box, std::vector<In>& ring, std::vector<Out>& sum, const In* v) {
+    const int lanes = Lanes != 0 ? Lanes : lanes_;
+    In* old = ring.data() + static_cast<std::size_t>(box.slot) * lanes;
+    Out* s = sum.data();
+    if (box.count >= box.width) {
+      for (int l = 0; l < lanes; ++l) {
+        s[l] += static_cast<Out>(v[l]) - static_cast<Out>(old[l]);
+        old[l] = v[l];
+      }
+    } else {
+      for (int l = 0; l < lanes; ++l) {
+        s[l] += static_cast<Out>(v[l]);
+        old[l] = v[l];
+      }
+    }
+    if (++box.slot == box.width) box.slot = 0;
+    return ++box.count >= box.width;
+  }
+
+  template <class Sink>
+  void pushNarrow(int k, const std::int32_t* v, const Sink& sink) {
+    Box& box = boxes_[static_cast<std::size_t>(k)];
+    if (k < narrow_) {
+      if (!step(box, box.narrowRing, box.narrowSum, v)) return;
+      if (k + 1 == kCascadeBoxes) return sink(box.narrowSum.data());
+      return pushNarrow(k + 1, box.narrowSum.data(), sink);
+    }
+    if (!step(box, box.narrowRing, box.wideSum, v)) return;
+    if (k + 1 == kCascadeBoxes) return sink(box.wideSum.data());
+    pushWide(k + 1, box.wideSum.data(), sink);
+  }
+
+  template <class Sink>
+  void pushWide(int k, const Wide* v, const Sink& sink) {
+    Box& box = boxes_[static_cast<std::size_t>(k)];
+    if (!step(box, box.wideRing, box.wideSum, v)) return;
+    if (k + 1 == kCascadeBoxes) return sink(box.wideSum.data());
+    pushWide(k + 1, box.wideSum.data(), sink);
+  }
+
+  int narrow_;
+  int lanes_;
+  std::array<Box, kCascadeBoxes> boxes_;
+};
+
+// Calls body(cascade) with a cascade of `lanes` lanes, its count a constant for a full strip.
+template <class Wide, class Body>
+void withCascade(const Radii& radii, int narrowBoxes, int lanes, const Body& body) {
+  if (lanes == kStripBytes) {
+    StreamingCascade<Wide, kStripBytes> cascade(radii, narrowBoxes, lanes);
+    return body(cascade);
+  }
+  StreamingCascade<Wide> cascade(radii, narrowBoxes, lanes);
+  body(cascade);
 }
 
 // Rows of `width` pixels, `rowSize` bytes apart, laid side by side as the lanes of a group:
@@ -159,46 +201,50 @@ void layRows(const std::uint8_t* lanesIn, int count, int width, std::uint8_t* co
 template <int C, class Wide>
 void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
   const int narrowBoxes = sumsIn32Bits(radii);
-  const bool wideResult = narrowBoxes < kCascadeBoxes;
   const int pad = reachFrom(radii, 0);
   const int w = out.width(), h = out.height();
   FxRaster across(out.format(), w, h);
-
-  // The result from `at` on, count values, scaled into bytes.
-  const auto finish = [&](const CascadeBuffers<Wide>& buffers, std::size_t at, std::size_t count,
-                          std::uint8_t* target) {
-    if (wideResult) {
-      scaleInto(buffers.wide.data() + at, count, radii, target);
+  const CascadeScale<std::int32_t> narrowScale(radii);
+  const CascadeScale<Wide> wideScale(radii);
+  // The last box's sums at one position scaled into `lanes` bytes.
+  const auto scaled = [&](const auto* sums, int lanes, std::uint8_t* target) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(*sums)>, std::int32_t>) {
+      scaleInto(sums, static_cast<std::size_t>(lanes), narrowScale, target);
     } else {
-      scaleInto(buffers.narrow.data() + at, count, radii, target);
+      scaleInto(sums, static_cast<std::size_t>(lanes), wideScale, target);
     }
   };
 
-  // Rows go through the boxes a group at a time, laid side by side so that every box runs down
-  // the group's lanes as the columns' boxes do: value x of row k at x × lanes + k × C + c. The
-  // group's rows are read first and laid out column by column, so that both sides of the
+  // Rows go through the boxes a group at a time, laid side by side so that the boxes run down
+  // the group's lanes as they run down the columns: value x of row k at x × lanes + k × C + c.
+  // The group's rows are read first and laid out column by column, so that both sides of the
   // exchange stay in the cache, and the same on the way back.
   constexpr int kGroupRows = kStripBytes / C;
   fx::forEachBand(h, 16, [&](int first, int end) {
     thread_local std::vector<std::uint8_t> rowBytes;
     thread_local std::vector<std::uint8_t> laneBytes;
-    thread_local CascadeBuffers<Wide> buffers;
+    thread_local std::vector<std::int32_t> values;
     const int paddedWidth = w + 2 * pad;
     const std::size_t rowSize = static_cast<std::size_t>(paddedWidth) * C;
     rowBytes.resize(rowSize * kGroupRows);
     laneBytes.resize(static_cast<std::size_t>(w) * kStripBytes);
-    buffers.resize(static_cast<std::size_t>(paddedWidth) * kStripBytes);
+    values.resize(static_cast<std::size_t>(paddedWidth) * kStripBytes);
     for (int y0 = first; y0 < end; y0 += kGroupRows) {
       const int rows = std::min(kGroupRows, end - y0);
       const int lanes = rows * C;
       for (int k = 0; k < rows; ++k) {
         fx::readRow(in, y0 + k, -pad, paddedWidth, rowBytes.data() + k * rowSize);
       }
-      layColumns<C>(rowBytes.data(), rowSize, rows, paddedWidth, buffers.narrow.data());
-      runCascade(buffers, narrowBoxes, [&](int k, const auto* from, auto* to) {
-        boxColumns(from, w + 2 * reachFrom(radii, k + 1), radii[k], lanes, to);
+      layColumns<C>(rowBytes.data(), rowSize, rows, paddedWidth, values.data());
+      std::uint8_t* next = laneBytes.data();
+      withCascade<Wide>(radii, narrowBoxes, lanes, [&](auto& cascade) {
+        for (int x = 0; x < paddedWidth; ++x) {
+          cascade.push(values.data() + static_cast<std::size_t>(x) * lanes, [&](const auto* sums) {
+            scaled(sums, lanes, next);
+            next += lanes;
+          });
+        }
       });
-      finish(buffers, 0, static_cast<std::size_t>(w) * lanes, laneBytes.data());
       std::uint8_t* targets[kGroupRows];
       for (int k = 0; k < rows; ++k) targets[k] = across.row(y0 + k);
       layRows<C>(laneBytes.data(), rows, w, targets);
@@ -211,26 +257,25 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
   concurrentPerform(static_cast<std::size_t>(strips), [&](std::size_t strip) {
     const int x0 = static_cast<int>(strip) * kStripPixels;
     const int lanes = std::min(kStripPixels, w - x0) * C;
-    const int rows = h + 2 * pad;
-    thread_local CascadeBuffers<Wide> buffers;
-    buffers.resize(static_cast<std::size_t>(rows) * lanes);
-    for (int r = 0; r < rows; ++r) {
-      const int y = r - pad;
-      std::int32_t* target = buffers.narrow.data() + static_cast<std::size_t>(r) * lanes;
-      if (!clamp && (y < 0 || y >= h)) {
-        std::fill(target, target + lanes, 0);
-        continue;
+    std::int32_t row[kStripBytes];
+    int y = 0;
+    const auto sink = [&](const auto* sums) { scaled(sums, lanes, out.row(y++) + x0 * C); };
+    withCascade<Wide>(radii, narrowBoxes, lanes, [&](auto& cascade) {
+      for (int r = -pad; r < h + pad; ++r) {
+        // The strip's bytes lie a row apart: the line some rows ahead is fetched meanwhile.
+        constexpr int kAhead = 16;
+        if (r + kAhead >= 0 && r + kAhead < h) {
+          __builtin_prefetch(across.row(r + kAhead) + x0 * C, 0, 3);
+        }
+        if (!clamp && (r < 0 || r >= h)) {
+          std::fill(row, row + lanes, 0);
+        } else {
+          const std::uint8_t* source = across.row(std::clamp(r, 0, h - 1)) + x0 * C;
+          for (int l = 0; l < lanes; ++l) row[l] = source[l];
+        }
+        cascade.push(row, sink);
       }
-      const std::uint8_t* source = across.row(std::clamp(y, 0, h - 1)) + x0 * C;
-      for (int l = 0; l < lanes; ++l) target[l] = source[l];
-    }
-    runCascade(buffers, narrowBoxes, [&](int k, const auto* from, auto* to) {
-      boxColumns(from, h + 2 * reachFrom(radii, k + 1), radii[k], lanes, to);
     });
-    for (int y = 0; y < h; ++y) {
-      finish(buffers, static_cast<std::size_t>(y) * lanes, static_cast<std::size_t>(lanes),
-             out.row(y) + x0 * C);
-    }
   });
 }
 
