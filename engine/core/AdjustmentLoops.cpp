@@ -3,25 +3,19 @@
 namespace lumatel::adjust {
 
 std::vector<const PixelLoops*> availablePixelLoops() {
-  std::vector<const PixelLoops*> sets{&kBaselinePixelLoops};
+  return simd::runnable<PixelLoops>({
+      &kBaselinePixelLoops,
 #ifdef LUMATEL_HAVE_AVX2_ADJUSTMENTS
-  sets.push_back(&kAvx2PixelLoops);
+      &kAvx2PixelLoops,
 #endif
 #ifdef LUMATEL_HAVE_AVX512_ADJUSTMENTS
-  sets.push_back(&kAvx512PixelLoops);
+      &kAvx512PixelLoops,
 #endif
-  std::erase_if(sets, [](const PixelLoops* set) { return !simd::runs(set->level); });
-  return sets;
+  });
 }
 
 const PixelLoops& pixelLoops() {
-  static const PixelLoops* const best = [] {
-    const PixelLoops* chosen = nullptr;
-    for (const PixelLoops* set : availablePixelLoops()) {
-      if (set->level <= simd::allowed()) chosen = set;
-    }
-    return chosen;
-  }();
+  static const PixelLoops* const best = simd::fastestAllowed(availablePixelLoops());
   return *best;
 }
 

@@ -10,23 +10,17 @@ std::atomic<const Kernels*> forced{nullptr};
 }  // namespace
 
 std::vector<const Kernels*> availableKernels() {
-  std::vector<const Kernels*> sets{&kBaselineKernels};
+  return simd::runnable<Kernels>({
+      &kBaselineKernels,
 #ifdef LUMATEL_HAVE_AVX2_CASCADE
-  sets.push_back(&kAvx2Kernels);
+      &kAvx2Kernels,
 #endif
-  std::erase_if(sets, [](const Kernels* set) { return !simd::runs(set->level); });
-  return sets;
+  });
 }
 
 const Kernels& kernels() {
   if (const Kernels* set = forced.load(std::memory_order_acquire)) return *set;
-  static const Kernels* const best = [] {
-    const Kernels* chosen = nullptr;
-    for (const Kernels* set : availableKernels()) {
-      if (set->level <= simd::allowed()) chosen = set;
-    }
-    return chosen;
-  }();
+  static const Kernels* const best = simd::fastestAllowed(availableKernels());
   return *best;
 }
 

@@ -4,7 +4,9 @@
 // the same bytes on every level.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace lumatel::simd {
 
@@ -23,5 +25,26 @@ Level allowed();
 
 // The processor features that choose kernels, as "sse4.2 avx2 fma, no avx512f".
 std::string processorFeatures();
+
+// Of a family's kernel sets (anything with a `level`), the ones this processor runs, in the
+// order given (slowest first).
+template <class Set>
+std::vector<const Set*> runnable(std::initializer_list<const Set*> built) {
+  std::vector<const Set*> sets;
+  for (const Set* set : built) {
+    if (runs(set->level)) sets.push_back(set);
+  }
+  return sets;
+}
+
+// The last of them within allowed(): the fastest a family may choose.
+template <class Set>
+const Set* fastestAllowed(const std::vector<const Set*>& sets) {
+  const Set* chosen = nullptr;
+  for (const Set* set : sets) {
+    if (set->level <= allowed()) chosen = set;
+  }
+  return chosen;
+}
 
 }  // namespace lumatel::simd

@@ -8,8 +8,8 @@
 
 #include "engine/core/SeededRandom.h"
 #include "engine/paint/AreaCoverage.h"
+#include "engine/paint/tests/DrawnCoverage.h"
 #include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/graphics/BitmapContext.h"
 #include "platform/graphics/Path.h"
 
 namespace lumatel {
@@ -31,19 +31,6 @@ Filled fill(const Polygons& polygons, int width, int height, const CoverageMask*
   Filled out{CoverageMask(width, height, CoverageMask::Uninitialized{}), IRect::zero};
   out.bounds = fillAreaCoverage(polygons, out.mask, floor);
   return out;
-}
-
-// The drawing layer's own antialiased fill of the path, the coverage this one measures.
-std::vector<std::uint8_t> drawnCoverage(const Path& path, int width, int height) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height, 0);
-  auto context = BitmapContext::create(bytes.data(), width, height, width, BitmapFormat::gray8);
-  context->translateBy(0, height);
-  context->scaleBy(1, -1);
-  context->setShouldAntialias(true);
-  context->setGrayFillColor(1, 1);
-  context->addPath(path);
-  context->fillPath();
-  return bytes;
 }
 
 // Worked values: a pixel's byte is its covered area with a whole pixel counted 256 (and capped
@@ -128,7 +115,7 @@ TEST(AreaCoverageTest, WithinTwoLevelsOfTheDrawingLayersFillOnAnyThreads) {
   path.addLines(points);
   path.addEllipse(RectF(12.3, 40.7, 140.1, 90.6));
   path.addLines(std::vector<PointF>{{5, 200}, {170, 203.3}, {170, 203.9}});
-  const std::vector<std::uint8_t> drawn = drawnCoverage(path, width, height);
+  const std::vector<std::uint8_t> drawn = drawnCoverage(path, width, height, true);
   const Filled all = fill(path.polygons(), width, height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {

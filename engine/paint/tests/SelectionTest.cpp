@@ -11,8 +11,8 @@
 #include "engine/core/PixelLimits.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/paint/Selection.h"
+#include "engine/paint/tests/DrawnCoverage.h"
 #include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/graphics/BitmapContext.h"
 
 namespace lumatel {
 namespace {
@@ -123,15 +123,7 @@ TEST(SelectionTest, RasterisedBandsMeetWithoutASeam) {
   path.addLines(points);
   path.addEllipse(RectF(10.5, 60.25, 120, 130));
   for (bool antialias : {false, true}) {
-    Bytes direct(static_cast<std::size_t>(width) * height, 0);
-    auto context = BitmapContext::create(direct.data(), width, height, width, BitmapFormat::gray8);
-    context->translateBy(0, height);
-    context->scaleBy(1, -1);
-    context->setShouldAntialias(antialias);
-    context->setGrayFillColor(1, 1);
-    context->addPath(path);
-    context->fillPath();
-    context.reset();
+    const Bytes direct = drawnCoverage(path, width, height, antialias);
     const Bytes all = bytesOf(Selection::rasterize(path, width, height, antialias));
     if (antialias) {
       for (std::size_t i = 0; i < all.size(); ++i) {
