@@ -72,8 +72,8 @@ void addEdge(BandCells& band, const Edge& e, int first, int end, int width) {
   const double xTop = down ? e.x0 : e.x1, xBottom = down ? e.x1 : e.x0;
   const double sign = down ? 1.0 : -1.0;
   const double perY = (xBottom - xTop) / (bottom - top);
-  const int rowFrom = std::max(first, static_cast<int>(std::floor(top)));
-  const int rowEnd = std::min(end, static_cast<int>(std::ceil(bottom)));
+  const int rowFrom = static_cast<int>(std::floor(std::clamp(top, double(first), double(end))));
+  const int rowEnd = static_cast<int>(std::ceil(std::clamp(bottom, double(first), double(end))));
   for (int row = rowFrom; row < rowEnd; ++row) {
     const double ya = std::max(top, static_cast<double>(row));
     const double yb = std::min(bottom, static_cast<double>(row) + 1);
@@ -91,8 +91,13 @@ std::uint8_t coverageByte(double signedArea) {
   return level >= 255 ? 255 : static_cast<std::uint8_t>(level);
 }
 
-// As the drawing layer places points: on a grid of 1/64 pixel.
-double onGrid(double v) { return std::round(v * 64) / 64; }
+// As the drawing layer places points: on a grid of 1/64 pixel. Coordinates are first held to
+// a trillion pixels either way, so that the grid and every step after it stay finite; beyond
+// that nothing can be told apart on any canvas.
+double onGrid(double v) {
+  constexpr double kFar = 1e12;
+  return std::round(std::clamp(v, -kFar, kFar) * 64) / 64;
+}
 
 // The columns of one row holding non-zero coverage: [first, last], empty while first > last.
 struct Extent {

@@ -75,9 +75,18 @@ TEST(AreaCoverageTest, EdgesBeyondTheCanvasAndBadPoints) {
   EXPECT_EQ(left.at(5, 5), 0);
   EXPECT_EQ(left.bounds, (IRect{0, 0, 5, 10}));
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Filled bad = fill({{{nan, 1}, {5, nan}}, box(1e300, 0, 2e300, 5), box(2, 2, 4, 4)}, 10, 10);
+  const double inf = std::numeric_limits<double>::infinity();
+  const Filled bad = fill({{{nan, 1}, {5, nan}},
+                           {{inf, 0}, {3, 3}, {-inf, 5}},
+                           box(1e300, 0, 2e300, 5),
+                           box(2, 2, 4, 4)},
+                          10, 10);
   EXPECT_EQ(bad.at(3, 3), 255);
   EXPECT_EQ(bad.bounds, (IRect{2, 2, 2, 2}));
+  // Far beyond any canvas, left and above: the pixels right of the edges are covered.
+  const Filled far = fill({{{-1e307, -1e307}, {4, -1e307}, {4, 1e307}, {-1e307, 1e307}}}, 10, 10);
+  EXPECT_EQ(far.at(3, 9), 255);
+  EXPECT_EQ(far.at(4, 0), 0);
   const Filled none = fill({box(0, 20, 10, 30), box(12, 0, 20, 10)}, 10, 10);
   EXPECT_EQ(none.bounds, IRect::zero);
   for (int y = 0; y < 10; ++y) {
