@@ -1,13 +1,12 @@
 // Adjustment programs over a 6000 x 4000 picture, one benchmark per kind, on one thread and on
 // all cores, over the opaque photo-like picture and over a translucent one (alpha 96...223,
-// varying from pixel to pixel), with cv::LUT over the same bytes as the reference for the table
-// kinds (OpenCV on the same number of threads). The per-pixel kinds have no reference: their
-// rows are set beside the table kinds'.
+// varying from pixel to pixel). The table kinds are paired with cv::LUT over the same bytes
+// (OpenCV on the same number of threads), the per-pixel kinds with the levels program on the
+// same picture, each reference timed right after every pass of ours; "x_LUT_time" or
+// "x_levels_time" is the ratio of the times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 
@@ -123,49 +122,39 @@ class OpenCVLUT {
   cv::Mat lut_;
 };
 
-double secondsOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  benchmark::ClobberMemory();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The table kinds run cv::LUT right after every pass of their own, so both see the same load
-// on a shared machine; the benchmark's time is the program's alone, and the counters give
-// both rates and the ratio of the times (program / cv::LUT).
+// Every pass of a kind is followed by its reference's pass on the same picture, so that both
+// meet the same load on a shared machine: cv::LUT for the table kinds, the levels program for
+// the per-pixel kinds. The benchmark's time is the program's alone.
 void BM_Adjust(benchmark::State& state, AdjustmentType type) {
   const AdjustmentProgram program(workingSpec(type));
+  const AdjustmentProgram levels(workingSpec(AdjustmentType::levels));
   const RGBABuffer& source = sourceFor(state);
   RGBABuffer& target = destination();
   const std::size_t threads = threadsFor(state);
   ConcurrencyLimit limit(threads);
-  OpenCVLUT reference(threads);
-  double ownSeconds = 0;
-  double lutSeconds = 0;
-  for (auto _ : state) {
-    const double seconds = secondsOf([&] { program.apply(source, target); });
-    state.SetIterationTime(seconds);
-    ownSeconds += seconds;
-    if (program.perChannel()) lutSeconds += secondsOf([&] { reference.run(); });
-  }
+  OpenCVLUT lut(threads);
+  const std::string reference = program.perChannel() ? "LUT" : "levels";
+  bench::timePaired(
+      state, reference, [&] { program.apply(source, target); },
+      [&] {
+        if (program.perChannel()) {
+          lut.run();
+        } else {
+          levels.apply(source, target);
+        }
+      });
   setRates(state);
-  if (program.perChannel()) {
-    const double pixels = static_cast<double>(picture().width()) * picture().height();
-    const double passes = static_cast<double>(state.iterations());
-    state.counters["LUT_Mpx/s"] = passes * pixels / lutSeconds / 1e6;
-    state.counters["x_LUT_time"] = ownSeconds / lutSeconds;
-  }
-  state.counters["threads"] = static_cast<double>(threads);
 }
 
 void BM_OpenCVLUT(benchmark::State& state) {
   OpenCVLUT reference(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     reference.run();
     benchmark::ClobberMemory();
   }
+  busy.set(state);
   setRates(state);
-  state.counters["threads"] = static_cast<double>(threadsFor(state));
 }
 BENCHMARK(BM_OpenCVLUT)
     ->Arg(1)

@@ -4,17 +4,19 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <memory>
 
 namespace lumatel::bench {
 
+// The application is made once and never destroyed: destroying it among the program's static
+// objects would delete its pointing devices after Qt's own list of devices has gone, and the
+// program would crash on its way out.
 inline void ensureApplication() {
-  static std::unique_ptr<QApplication> application = [] {
+  [[maybe_unused]] static QApplication* const application = [] {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "lumatel-bench";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
 }
 

@@ -1,7 +1,9 @@
 #include "bench/BenchSupport.h"
 
 #include <malloc.h>
+#include <time.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +68,53 @@ void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Ti
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(tiles.size() * kTileBytes));
+}
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+namespace {
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+BusyThreads::BusyThreads() : cpu_(processCpuSeconds()), wall_(wallSeconds()) {}
+
+void BusyThreads::set(benchmark::State& state, const std::string& counter) const {
+  const double wall = wallSeconds() - wall_;
+  const double busy = wall > 0 ? (processCpuSeconds() - cpu_) / wall : 0;
+  state.counters[counter] = std::round(busy * 10) / 10;
+}
+
+void timePaired(benchmark::State& state, const std::string& reference,
+                const std::function<void()>& ours, const std::function<void()>& theirs) {
+  double own = 0, other = 0, ownCpu = 0, otherCpu = 0;
+  for (auto _ : state) {
+    double cpu = processCpuSeconds();
+    const double seconds = secondsOf(ours);
+    ownCpu += processCpuSeconds() - cpu;
+    state.SetIterationTime(seconds);
+    own += seconds;
+    cpu = processCpuSeconds();
+    other += secondsOf(theirs);
+    otherCpu += processCpuSeconds() - cpu;
+  }
+  state.counters["x_" + reference + "_time"] = other > 0 ? own / other : 0;
+  state.counters["threads"] = own > 0 ? std::round(ownCpu / own * 10) / 10 : 0;
+  state.counters[reference + "_threads"] = other > 0 ? std::round(otherCpu / other * 10) / 10 : 0;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/RGBABuffer.h"
@@ -27,6 +28,31 @@ RGBABuffer photoLikePicture(int width = kPhotoWidth, int height = kPhotoHeight,
 // that is already there, and into newly made tiles (as any pass building a new raster must).
 void memcpyTilesParallel(benchmark::State& state, const std::vector<const Tile*>& tiles);
 void memcpyTilesIntoNewTiles(benchmark::State& state, const std::vector<const Tile*>& tiles);
+
+// The wall-clock seconds a call takes.
+double secondsOf(const std::function<void()>& work);
+
+// The CPU seconds of the whole process so far, every thread's.
+double processCpuSeconds();
+
+// How many threads a stretch of a benchmark really kept busy: the process's CPU time over the
+// wall-clock time from construction to set(), which writes it (to a tenth) as the counter.
+class BusyThreads {
+ public:
+  BusyThreads();
+  void set(benchmark::State& state, const std::string& counter = "threads") const;
+
+ private:
+  double cpu_;
+  double wall_;
+};
+
+// Our work and then a reference's, timed one right after the other in every iteration, so that
+// both meet the same load on a shared machine: the iteration's time is ours alone (the
+// benchmark must use manual time), the counter "x_<reference>_time" is our total time over
+// the reference's, and "threads" and "<reference>_threads" the threads each really kept busy.
+void timePaired(benchmark::State& state, const std::string& reference,
+                const std::function<void()>& ours, const std::function<void()>& theirs);
 
 // The peak resident memory a call adds to the process, in megabytes: freed heap memory is
 // handed back and the kernel's high-water mark reset before it, so every page it touches counts.

@@ -88,8 +88,9 @@ void timeStrokes(benchmark::State& state, const BrushSettings& brush) {
 void BM_PaintStrokeRound(benchmark::State& state) {
   const std::size_t threads = state.range(2) == 1 ? 1 : maximumConcurrency();
   ConcurrencyLimit limit(threads);
+  const bench::BusyThreads busy;
   timeStrokes(state, roundBrush(static_cast<double>(state.range(0)), state.range(1) / 100.0));
-  state.counters["threads"] = static_cast<double>(threads);
+  busy.set(state);
 }
 BENCHMARK(BM_PaintStrokeRound)
     ->ArgsProduct({{8, 60, 300, 1000}, {0, 50, 100}, {1}})
@@ -238,6 +239,7 @@ void BM_MyPaintStrokeRound(benchmark::State& state) {
   set(MYPAINT_BRUSH_SETTING_SLOW_TRACKING_PER_DAB, 0);
   set(MYPAINT_BRUSH_SETTING_OFFSET_BY_SPEED, 0);
   set(MYPAINT_BRUSH_SETTING_COLOR_V, 0.8f);
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     mypaint_brush_reset(brush);
     mypaint_brush_new_stroke(brush);
@@ -254,8 +256,8 @@ void BM_MyPaintStrokeRound(benchmark::State& state) {
     mypaint_surface_end_atomic(&surface.base, &changed);
     benchmark::DoNotOptimize(changed);
   }
+  busy.set(state);
   setRates(state, static_cast<double>(surface.dabs), size);
-  state.counters["threads"] = 1;
   mypaint_brush_unref(brush);
   mypaint_surface_unref(surface.inner);
 }

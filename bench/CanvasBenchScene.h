@@ -2,7 +2,10 @@
 // canvas, shown on the offscreen platform, with one document open and fitted.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointF>
 #include <QSize>
 #include <QTemporaryDir>
 #include <memory>
@@ -38,6 +41,25 @@ struct CanvasScene {
     canvas->fit();
   }
   LumatelDocument& document() { return *session->doc(); }
+
+  // One turn of the event loop: the queued flush or preview, then the paint it asked for.
+  void turn() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+  }
+  // A mouse press, move or release with the left button, at a logical pixel of the widget.
+  void sendMouse(QEvent::Type type, QPointF at) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas.get(), &event);
+  }
+  // The logical pixel of the widget at a view point (view points run upward from the bottom).
+  QPointF widgetPoint(PointF view) const {
+    const double k = canvas->interfaceScale();
+    return {view.x * k, canvas->height() - view.y * k};
+  }
 };
 
 }  // namespace lumatel::bench

@@ -14,8 +14,9 @@
 //   with images made before, as in the canvas benchmark);
 // - a pan event (half a point, then the whole canvas painted) and a zoom step (one preset in or
 //   out, alternately, then the whole canvas painted), with and without the selection;
-// - a brush press to its first dab on screen, and a move press on a full-canvas layer with its
-//   ghostImage alone.
+// - a brush press to its first dab on screen and its release, and a move press and release on a
+//   full-canvas layer with its ghostImage alone; each event a Qt mouse event, timed from just
+//   before it is sent to the end of its paint.
 //
 // The ants' rasterising and the renderer run on every core.
 #include <benchmark/benchmark.h>
@@ -24,9 +25,13 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/canvas/GhostImage.h"
 #include "app/canvas/MarchingAnts.h"
@@ -302,22 +307,54 @@ void BM_ZoomStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomStep)->Apply(outlineArguments);
 
-// Each press painted in the offscreen window; the document goes back to its last commit after
-// each, outside the timing.
-void timePresses(benchmark::State& state, Scene& s, const PointerEvent& press) {
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size())));
+  return values[std::min(values.size() - 1, index == 0 ? 0 : index - 1)];
+}
+
+// A press and its release at one logical pixel of the widget, each sent as a Qt mouse event and
+// timed from just before it is sent to the end of the paint it causes. The row's time is the
+// press's; the counters give p50 and p95 of the presses and the releases and of the two
+// together. After each release the document goes back to the state before the press (an undo
+// of the step it committed, if any), outside the timing.
+void timePresses(benchmark::State& state, Scene& s, QPointF at) {
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  std::vector<double> presses, releases, both;
   for (auto _ : state) {
-    s.canvas->mouseDown(press);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const std::size_t steps = s.document().history().size();
+    Clock::time_point sent = Clock::now();
+    s.sendMouse(QEvent::MouseButtonPress, at);
+    s.turn();
+    const double press = since(sent);
+    sent = Clock::now();
+    s.sendMouse(QEvent::MouseButtonRelease, at);
+    s.turn();
+    const double release = since(sent);
+    state.SetIterationTime(press / 1e3);
+    presses.push_back(press);
+    releases.push_back(release);
+    both.push_back(press + release);
     state.PauseTiming();
-    s.document().revertToLastCommit();
+    if (s.document().history().size() > steps) s.document().undo();
+    s.document().markAllDirty();
     s.canvas->flush();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    s.turn();
     state.ResumeTiming();
+  }
+  for (const auto& [name, values] :
+       {std::pair{"press", &presses}, std::pair{"release", &releases}, std::pair{"both", &both}}) {
+    state.counters[std::string(name) + "_p50_ms"] = percentile(*values, 0.5);
+    state.counters[std::string(name) + "_p95_ms"] = percentile(*values, 0.95);
   }
 }
 
 // A brush press in the middle at the fit and at 100 %: the stroke made, its first dab laid,
-// flushed and painted.
+// flushed and painted; then its release, which commits the stroke.
 void BM_BrushPressToFirstDab(benchmark::State& state) {
   Scene& s = scene();
   s.select(nullptr);
@@ -327,11 +364,8 @@ void BM_BrushPressToFirstDab(benchmark::State& state) {
     s.canvas->actualPixels();
   }
   s.model->setTool(Tool::brush);
-  const RectF bounds = s.canvas->viewBounds();
-  PointerEvent press;
-  press.location = {bounds.size.width / 2, bounds.size.height / 2};
   QCoreApplication::processEvents();
-  timePresses(state, s, press);
+  timePresses(state, s, QPointF(s.canvas->width() / 2.0, s.canvas->height() / 2.0));
   s.model->setTool(Tool::move);
   s.canvas->fit();
   state.SetLabel(state.range(0) == 0 ? "fit" : "100 %");
@@ -341,7 +375,7 @@ BENCHMARK(BM_BrushPressToFirstDab)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 // The top layer covers the whole picture.
 const LumatelLayer& topLayer() { return scene().document().layers().back(); }
@@ -352,19 +386,17 @@ void BM_GhostImage(benchmark::State& state) {
 }
 BENCHMARK(BM_GhostImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole press: the ghost made, the layer hidden and every tile redrawn without it.
+// The whole press: the ghost made, the layer hidden and every tile redrawn without it; the
+// release without a move puts the layer back.
 void BM_MovePress(benchmark::State& state) {
   Scene& s = scene();
   s.select(nullptr);
   s.canvas->fit();
   s.document().setActiveID(topLayer().id);
   s.model->setTool(Tool::move);
-  PointerEvent press;
-  press.location = {100, 100};
-  timePresses(state, s, press);
-  s.model->setTool(Tool::move);
+  timePresses(state, s, s.widgetPoint({100, 100}));
 }
-BENCHMARK(BM_MovePress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovePress)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace lumatel

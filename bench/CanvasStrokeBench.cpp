@@ -3,10 +3,10 @@
 //
 // - A 200-event stroke of the default brush on a pixel layer, by mouse events or pen events
 //   sent to the canvas, one per turn of the event loop or in bursts of 8, with or without a
-//   selection of about 100,000 outline runs showing. Each event's latency runs from its
-//   delivery to the end of the paint that shows its dabs (the turn's flush: the renderer's
-//   tiles, then the canvas painted in the offscreen window); p50, p95 and max over every event
-//   of the runs are the counters.
+//   selection of about 100,000 outline runs showing. Each event's latency runs from just before
+//   it is sent to the end of the paint that shows its dabs (the turn's flush: the renderer's
+//   tiles, then the canvas painted in the offscreen window); p50, p95 and max over every move
+//   of the runs are the counters, with the slowest press (to its first dab) and release.
 // - In the same run: `add` alone for the same 200 points (the brush engine's share), and the
 //   reference, a bare QPainter::drawImage of the visible area from one image of the composite
 //   with the same transform and filter.
@@ -96,11 +96,6 @@ struct Scene : bench::CanvasScene {
       : CanvasScene(std::move(picture.document)),
         paintLayer(picture.paintLayer),
         topPicture(picture.topPicture) {}
-  // One turn of the event loop: the queued flush or preview, then the paint it asked for.
-  void turn() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-  }
   void setView(bool actualPixels) {
     if (actualPixels) {
       canvas->actualPixels();
@@ -131,11 +126,7 @@ struct Scene : bench::CanvasScene {
       QApplication::sendEvent(canvas.get(), &event);
       return;
     }
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(canvas.get(), &event);
+    sendMouse(type, at);
   }
 };
 
@@ -173,6 +164,8 @@ void undoStroke(Scene& s) {
 }
 
 // Arguments: input (0 mouse, 1 pen), burst (1 or 8), view (0 fit, 1 100 %), selection (0, 1).
+// Every event is timed from just before it is sent to the end of the paint that shows it: the
+// press to its first dab, each move to the turn that paints it, the release to its paint.
 void BM_StrokeLatency(benchmark::State& state) {
   Scene& s = scene();
   const bool tablet = state.range(0) != 0;
@@ -184,28 +177,33 @@ void BM_StrokeLatency(benchmark::State& state) {
   const QEvent::Type press = tablet ? QEvent::TabletPress : QEvent::MouseButtonPress;
   const QEvent::Type move = tablet ? QEvent::TabletMove : QEvent::MouseMove;
   const QEvent::Type release = tablet ? QEvent::TabletRelease : QEvent::MouseButtonRelease;
-  std::vector<double> latencies;
+  std::vector<double> moves, presses, releases;
   for (auto _ : state) {
+    Clock::time_point sent = Clock::now();
     s.send(press, s.strokePoint(0), tablet);
     s.turn();
-    std::vector<Clock::time_point> delivered;
+    presses.push_back(millisecondsSince(sent, Clock::now()));
+    std::vector<Clock::time_point> pending;
     for (int i = 1; i <= kStrokeEvents; ++i) {
+      pending.push_back(Clock::now());
       s.send(move, s.strokePoint(i), tablet);
-      delivered.push_back(Clock::now());
       if (i % burst != 0 && i != kStrokeEvents) continue;
       s.turn();
       const Clock::time_point painted = Clock::now();
-      for (const Clock::time_point at : delivered) {
-        latencies.push_back(millisecondsSince(at, painted));
-      }
-      delivered.clear();
+      for (const Clock::time_point at : pending) moves.push_back(millisecondsSince(at, painted));
+      pending.clear();
     }
+    sent = Clock::now();
     s.send(release, s.strokePoint(kStrokeEvents), tablet);
+    s.turn();
+    releases.push_back(millisecondsSince(sent, Clock::now()));
     state.PauseTiming();
     undoStroke(s);
     state.ResumeTiming();
   }
-  latencyCounters(state, latencies);
+  latencyCounters(state, moves);
+  state.counters["press_max_ms"] = *std::max_element(presses.begin(), presses.end());
+  state.counters["release_max_ms"] = *std::max_element(releases.begin(), releases.end());
   state.SetLabel(std::string(tablet ? "pen" : "mouse") + ", burst " + std::to_string(burst) +
                  (state.range(2) != 0 ? ", 100 %" : ", fit") +
                  (state.range(3) != 0 ? ", 100k-run selection" : ""));

@@ -58,7 +58,6 @@ std::size_t threadsFor(const benchmark::State& state) {
 }
 
 void setRates(benchmark::State& state, int layers, double pixelsPerIteration) {
-  state.counters["threads"] = static_cast<double>(threadsFor(state));
   state.counters["Mpx_layer_per_s"] = benchmark::Counter(
       pixelsPerIteration * layers / 1e6 * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
@@ -68,11 +67,30 @@ void flattenStack(benchmark::State& state, Mix mix) {
   const int count = static_cast<int>(state.range(0));
   const std::vector<CompositeInput> layers = inputs(mix, count);
   ConcurrencyLimit limit(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data());
+  busy.set(state);
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
 
-void BM_FlattenNormal(benchmark::State& state) { flattenStack(state, Mix::normal); }
+RGBABuffer qpainterFlatten(int count, QPainter::CompositionMode mode);
+
+// The normal stack, each iteration timing ours and then QPainter's flatten of the same stack,
+// so that "x_QPainter_time" compares the two under the same load.
+void BM_FlattenNormal(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const std::vector<CompositeInput> layers = inputs(Mix::normal, count);
+  ConcurrencyLimit limit(threadsFor(state));
+  bench::timePaired(
+      state, "QPainter",
+      [&] { benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data()); },
+      [&] {
+        benchmark::DoNotOptimize(
+            qpainterFlatten(count, QPainter::CompositionMode_SourceOver).data());
+      });
+  setRates(state, count, static_cast<double>(grid().width()) * grid().height());
+}
+
 void BM_FlattenSeparableMix(benchmark::State& state) { flattenStack(state, Mix::separable); }
 void BM_FlattenNonSeparableMix(benchmark::State& state) { flattenStack(state, Mix::nonSeparable); }
 
@@ -104,22 +122,26 @@ RGBABuffer qpainterFlatten(int count, QPainter::CompositionMode mode) {
 void BM_QPainterFlattenNormal(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   ConcurrencyLimit limit(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     benchmark::DoNotOptimize(qpainterFlatten(count, QPainter::CompositionMode_SourceOver).data());
   }
+  busy.set(state);
   setRates(state, count, static_cast<double>(grid().width()) * grid().height());
 }
 
-void flattenArguments(benchmark::internal::Benchmark* b) {
+void stackArguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"layers", "single"});
   for (int layers : {1, 5, 20}) {
     for (int single : {1, 0}) b->Args({layers, single});
   }
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);
 }
+void flattenArguments(benchmark::internal::Benchmark* b) { stackArguments(b->UseRealTime()); }
+void pairedArguments(benchmark::internal::Benchmark* b) { stackArguments(b->UseManualTime()); }
 
 BENCHMARK(BM_QPainterFlattenNormal)->Apply(flattenArguments);
-BENCHMARK(BM_FlattenNormal)->Apply(flattenArguments);
+BENCHMARK(BM_FlattenNormal)->Apply(pairedArguments);
 BENCHMARK(BM_FlattenSeparableMix)->Apply(flattenArguments);
 BENCHMARK(BM_FlattenNonSeparableMix)->Apply(flattenArguments);
 
@@ -163,7 +185,9 @@ void setModeCounters(benchmark::State& state) {
 void BM_FlattenMode(benchmark::State& state) {
   const std::vector<CompositeInput> layers = modeInputs(kQtModes[state.range(0)].ours);
   ConcurrencyLimit limit(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) benchmark::DoNotOptimize(Compositor::flatten(layers, grid()).data());
+  busy.set(state);
   setModeCounters(state);
   state.SetLabel(std::string(rawValue(kQtModes[state.range(0)].ours)));
 }
@@ -171,7 +195,9 @@ void BM_FlattenMode(benchmark::State& state) {
 void BM_QPainterFlattenMode(benchmark::State& state) {
   const QtMode mode = kQtModes[state.range(0)];
   ConcurrencyLimit limit(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) benchmark::DoNotOptimize(qpainterFlatten(kModeLayers, mode.qt).data());
+  busy.set(state);
   setModeCounters(state);
   state.SetLabel(std::string(rawValue(mode.ours)));
   const RGBABuffer ours = Compositor::flatten(modeInputs(mode.ours), grid());
@@ -205,7 +231,9 @@ void BM_CompositeImagesOf16Tiles(benchmark::State& state) {
     for (int col = 10; col < 14; ++col) dirty.push_back(row * grid().cols() + col);
   }
   ConcurrencyLimit limit(threadsFor(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) benchmark::DoNotOptimize(Compositor::compositeImages(dirty, layers, grid()));
+  busy.set(state);
   setRates(state, kMaxLayers, 16.0 * kTileSize * kTileSize);
 }
 BENCHMARK(BM_CompositeImagesOf16Tiles)

@@ -83,7 +83,7 @@ void fillMaskBenchmark(benchmark::State& state, bool contiguous) {
     benchmark::DoNotOptimize(region->mask.data());
   }
   state.counters["boundsMpx"] = static_cast<double>(area) / 1e6;
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 
 void BM_FillMaskGlobalExpand4(benchmark::State& state) { fillMaskBenchmark(state, false); }
@@ -108,7 +108,7 @@ void openCVFill(benchmark::State& state, bool grow) {
     if (grow) cv::dilate(mask, mask, cross, cv::Point(-1, -1), 4);
     benchmark::DoNotOptimize(mask.data);
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 
 void BM_OpenCVFloodFill(benchmark::State& state) { openCVFill(state, false); }
@@ -136,7 +136,7 @@ void BM_OpenCVInRangeDilate4(benchmark::State& state) {
     cv::dilate(mask, mask, cross, cv::Point(-1, -1), 4);
     benchmark::DoNotOptimize(mask.data);
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 BENCHMARK(BM_OpenCVInRangeDilate4)->Apply(oneThreadAndAll);
 

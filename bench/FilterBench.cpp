@@ -64,6 +64,7 @@ void BM_GaussianOurs(benchmark::State& state) {
   RGBABuffer destination(photo().width(), photo().height());
   const double sigma = static_cast<double>(state.range(0));
   ConcurrencyLimit limit(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     const FxImage blurred = gaussianBlur(image.clampedToExtent(), sigma).cropped(area);
     LumatelCI::context().render(blurred, area, destination.data(),
@@ -74,7 +75,7 @@ void BM_GaussianOurs(benchmark::State& state) {
   // Up to kDirectGaussianSigmaLimit ours is OpenCV's call itself: the ratio is our overhead.
   state.SetLabel(sigma <= kDirectGaussianSigmaLimit ? "cv::GaussianBlur through our wrapper"
                                                     : "box cascade");
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  busy.set(state);
 }
 BENCHMARK(BM_GaussianOurs)->Apply(gaussianArgs);
 
@@ -96,13 +97,14 @@ void BM_GaussianOpenCv(benchmark::State& state) {
   cv::Mat destination(source.size(), source.type());
   const double sigma = static_cast<double>(state.range(0));
   ConcurrencyLimit limit(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
+  busy.set(state);
   setPixels(state, photo());
   state.SetLabel("exact kernel");
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
 }
 BENCHMARK(BM_GaussianOpenCv)->Apply(gaussianArgs);
 

@@ -1,13 +1,15 @@
 // The Gaussian blur of 8-bit planes on the green channel of the 6000 x 4000 photo-like picture,
 // each row on one thread and on all cores (OpenCV held to the same count; the "threads" counter
-// says how many).
+// says how many were busy).
 //
-// Up to sigma 12 ours is cv::GaussianBlur itself, so BM_GaussianDirect beside BM_CvGaussian is
-// the overhead of our wrapper (edge handling, tiling, the output copy). Beyond it ours is a
-// cascade of box means: it runs beside cv::blur passes of the same radii (the same algorithm) and
-// beside cv::GaussianBlur (the exact kernel, another algorithm). BM_CascadeError reports how far
-// the cascade's bytes lie from an exact Gaussian on the shared landscape photo (or the photo-like
-// picture when the photo is absent). Run with --benchmark_enable_random_interleaving.
+// Up to sigma 12 ours is cv::GaussianBlur itself, so BM_Ours's "x_GaussianBlur_time" (the call
+// timed in the same iteration) is the overhead of our wrapper (edge handling, tiling, the output
+// copy). Beyond it ours is a cascade of box means: "x_blurs_time" compares it with six cv::blur
+// passes of the same radii (the same algorithm) in the same iteration; BM_CvBoxBlurs and
+// BM_CvGaussian (the exact kernel, another algorithm) time the references alone. BM_CascadeError
+// reports how far the cascade's bytes lie from an exact Gaussian on the shared landscape photo (or
+// the photo-like picture when the photo is absent). Run with
+// --benchmark_enable_random_interleaving.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ void sigmaArgs(benchmark::internal::Benchmark* b, std::initializer_list<int> sig
   for (const int single : {1, 0}) {
     for (const int sigma : sigmas) b->Args({sigma, single});
   }
-  b->ArgNames({"sigma", "single"})->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->ArgNames({"sigma", "single"})->Unit(benchmark::kMillisecond);
 }
 void cascadeArgs(benchmark::internal::Benchmark* b) { sigmaArgs(b, {13, 25, 50, 100}); }
 void allArgs(benchmark::internal::Benchmark* b) { sigmaArgs(b, {4, 6, 12, 13, 25, 50, 100}); }
@@ -77,23 +79,48 @@ cv::Mat matOf(const Plane& plane) {
   return cv::Mat(plane.height, plane.width, CV_8UC1, const_cast<std::uint8_t*>(plane.bytes.data()));
 }
 
+// The six cv::blur passes of the cascade's radii, the same algorithm as ours with OpenCV's
+// rounding to bytes after every pass where ours keeps whole sums.
+void cvBoxBlurs(const cv::Mat& source, cv::Mat& a, cv::Mat& b, double sigma) {
+  const cv::Mat* from = &source;
+  for (const int r : gaussianCascadeRadii(sigma)) {
+    cv::Mat& to = from == &a ? b : a;
+    cv::blur(*from, to, cv::Size(2 * r + 1, 2 * r + 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+    from = &to;
+  }
+  benchmark::DoNotOptimize(from->data);
+}
+
+// Ours, each pass followed in the same iteration by the reference on the same plane:
+// cv::GaussianBlur up to sigma 12 (the call we make), the six cv::blur passes beyond.
 void BM_Ours(benchmark::State& state) {
   const Plane& plane = photoPlane();
   const FxImage image =
       LumatelCI::maskImage(plane.bytes, plane.width, plane.height).clampedToExtent();
   std::vector<std::uint8_t> out(plane.bytes.size());
   const auto sigma = static_cast<double>(state.range(0));
+  const cv::Mat source = matOf(plane);
+  cv::Mat a(source.size(), source.type()), b(source.size(), source.type());
+  const bool direct = sigma <= kDirectGaussianSigmaLimit;
   bench::Threads threads(threadsOf(state));
-  for (auto _ : state) {
-    LumatelCI::context().render(gaussianBlur(image, sigma), {0, 0, plane.width, plane.height},
-                                out.data(), plane.width);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["threads"] = threadsOf(state);
-  state.SetLabel(sigma <= kDirectGaussianSigmaLimit ? "cv::GaussianBlur through our wrapper"
-                                                    : cascadeLabel());
+  bench::timePaired(
+      state, direct ? "GaussianBlur" : "blurs",
+      [&] {
+        LumatelCI::context().render(gaussianBlur(image, sigma), {0, 0, plane.width, plane.height},
+                                    out.data(), plane.width);
+        benchmark::DoNotOptimize(out.data());
+      },
+      [&] {
+        if (direct) {
+          cv::GaussianBlur(source, a, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+          benchmark::DoNotOptimize(a.data);
+        } else {
+          cvBoxBlurs(source, a, b, sigma);
+        }
+      });
+  state.SetLabel(direct ? "cv::GaussianBlur through our wrapper" : cascadeLabel());
 }
-BENCHMARK(BM_Ours)->Apply(allArgs);
+BENCHMARK(BM_Ours)->Apply(allArgs)->UseManualTime();
 
 void BM_CvGaussian(benchmark::State& state) {
   const cv::Mat source = matOf(photoPlane());
@@ -104,31 +131,21 @@ void BM_CvGaussian(benchmark::State& state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
   state.SetLabel("exact kernel");
 }
-BENCHMARK(BM_CvGaussian)->Apply(allArgs);
+BENCHMARK(BM_CvGaussian)->Apply(allArgs)->UseRealTime();
 
-// One cv::blur pass per box of the cascade, of the same radii: the same algorithm as ours, with
-// OpenCV's rounding to bytes after every pass where ours keeps whole sums.
+// The six cv::blur passes alone.
 void BM_CvBoxBlurs(benchmark::State& state) {
   const cv::Mat source = matOf(photoPlane());
   cv::Mat a(source.size(), source.type()), b(source.size(), source.type());
-  const auto radii = gaussianCascadeRadii(static_cast<double>(state.range(0)));
   bench::Threads threads(threadsOf(state));
-  for (auto _ : state) {
-    const cv::Mat* from = &source;
-    for (const int r : radii) {
-      cv::Mat& to = from == &a ? b : a;
-      cv::blur(*from, to, cv::Size(2 * r + 1, 2 * r + 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-      from = &to;
-    }
-    benchmark::DoNotOptimize(from->data);
-  }
-  state.counters["threads"] = threadsOf(state);
+  for (auto _ : state) cvBoxBlurs(source, a, b, static_cast<double>(state.range(0)));
+  threads.report(state);
   state.SetLabel(cascadeLabel());
 }
-BENCHMARK(BM_CvBoxBlurs)->Apply(cascadeArgs);
+BENCHMARK(BM_CvBoxBlurs)->Apply(cascadeArgs)->UseRealTime();
 
 // The exact Gaussian of a plane in floats, its kernel reaching 5 sigma, rounded to bytes.
 std::vector<std::uint8_t> exactGaussian(const Plane& plane, double sigma) {

@@ -123,11 +123,12 @@ void BM_GaussianOpenCv(benchmark::State& state) {
   cv::Mat destination(source.size(), source.type());
   const double sigma = static_cast<double>(state.range(0)) / 10;
   ConcurrencyLimit limit(threadsOf(state));
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     cv::GaussianBlur(source, destination, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
+  busy.set(state);
 }
 BENCHMARK(BM_GaussianOpenCv)->Apply(sigmaArgs);
 
@@ -136,11 +137,12 @@ void BM_GaussianOurs(benchmark::State& state) {
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double sigma = static_cast<double>(state.range(0)) / 10;
   ConcurrencyLimit limit(threadsOf(state));
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     LumatelCI::context().render(gaussianBlur(plane, sigma), {0, 0, W, H}, destination.data(), W);
     benchmark::DoNotOptimize(destination.data());
   }
+  busy.set(state);
 }
 BENCHMARK(BM_GaussianOurs)->Apply(sigmaArgs);
 
@@ -151,11 +153,12 @@ void BM_DilateOpenCv(benchmark::State& state) {
   const cv::Mat disc =
       cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * radius + 1, 2 * radius + 1));
   ConcurrencyLimit limit(threadsOf(state));
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     cv::dilate(source, destination, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(destination.data);
   }
+  busy.set(state);
 }
 BENCHMARK(BM_DilateOpenCv)->Apply(radiusArgs);
 
@@ -164,12 +167,13 @@ void BM_DilateOurs(benchmark::State& state) {
   std::vector<std::uint8_t> destination(alphaPlane().size());
   const double radius = static_cast<double>(state.range(0));
   ConcurrencyLimit limit(threadsOf(state));
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     LumatelCI::context().render(morphologyMaximum(plane, radius), {0, 0, W, H}, destination.data(),
                                 W);
     benchmark::DoNotOptimize(destination.data());
   }
+  busy.set(state);
 }
 BENCHMARK(BM_DilateOurs)->Apply(radiusArgs);
 

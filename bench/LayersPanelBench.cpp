@@ -3,8 +3,8 @@
 // of the repaint it causes:
 //   - one step of an Opacity drag: the slider's write, the model's setLayer, the panel's sync
 //     and the paint (merged into one history step by the fixed clock);
-//   - adding and then deleting a layer (two events);
-//   - undoing and then redoing a step (two events).
+//   - adding and then deleting a layer, and undoing and then redoing a step: two events per
+//     iteration, each timed alone, the rows giving the mean of one event.
 // In the same run, the references: a bare QWidget of the panel's size repainted, and the drag
 // event with every row made again (the rows dropped before each sync), as a panel that rebuilt
 // its list would.
@@ -12,10 +12,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/kit/DoubleSlider.h"
 #include "app/model/LumatelModel.h"
 #include "app/panels/LayersPanel.h"
+#include "bench/BenchSupport.h"
 #include "bench/PanelBenchHost.h"
 
 namespace lumatel {
@@ -127,20 +129,40 @@ void BM_LayersPanelOpacityDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_LayersPanelOpacityDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Two events per iteration, each timed alone: the row's time is the mean of one event, and the
+// counters give each kind's mean in milliseconds and the paints per event.
+template <class First, class Second>
+void timeEventPairs(benchmark::State& state, Fixture& f, const char* firstName, First first,
+                    const char* secondName, Second second) {
+  const long before = f.painted.paints;
+  double firstSeconds = 0, secondSeconds = 0;
+  for (auto _ : state) {
+    const double a = bench::secondsOf([&] {
+      first();
+      f.settle();
+    });
+    const double b = bench::secondsOf([&] {
+      second();
+      f.settle();
+    });
+    state.SetIterationTime((a + b) / 2);
+    firstSeconds += a;
+    secondSeconds += b;
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters[std::string(firstName) + "_ms"] = firstSeconds / iterations * 1e3;
+  state.counters[std::string(secondName) + "_ms"] = secondSeconds / iterations * 1e3;
+  state.counters["paints"] = static_cast<double>(f.painted.paints - before) / (2 * iterations);
+  state.SetLabel("per event");
+}
+
 void BM_LayersPanelAddThenDelete(benchmark::State& state) {
   Fixture& f = fixture();
-  const long before = f.painted.paints;
-  for (auto _ : state) {
-    f.model->addLayer();
-    f.settle();
-    f.model->deleteLayer();
-    f.settle();
-  }
-  state.SetItemsProcessed(2 * state.iterations());  // events
-  paintsPerIteration(state, f, before);
+  timeEventPairs(
+      state, f, "add", [&] { f.model->addLayer(); }, "delete", [&] { f.model->deleteLayer(); });
   counters(state, f);
 }
-BENCHMARK(BM_LayersPanelAddThenDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayersPanelAddThenDelete)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Undo and redo of one step that shows or hides the top layer.
 void BM_LayersPanelUndoThenRedo(benchmark::State& state) {
@@ -148,18 +170,11 @@ void BM_LayersPanelUndoThenRedo(benchmark::State& state) {
   f.time += std::chrono::seconds(10);
   f.model->toggleVisible(f.document->layers().back().id);  // the top row, in view
   f.settle();
-  const long before = f.painted.paints;
-  for (auto _ : state) {
-    f.model->undo();
-    f.settle();
-    f.model->redo();
-    f.settle();
-  }
-  state.SetItemsProcessed(2 * state.iterations());
-  paintsPerIteration(state, f, before);
+  timeEventPairs(
+      state, f, "undo", [&] { f.model->undo(); }, "redo", [&] { f.model->redo(); });
   counters(state, f);
 }
-BENCHMARK(BM_LayersPanelUndoThenRedo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayersPanelUndoThenRedo)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Reference: an empty widget of the panel's size, filled with its background, repainted into
 // its window's backing store as the panel is.

@@ -66,7 +66,7 @@ void timeSelections(benchmark::State& state, Make make) {
     benchmark::DoNotOptimize(selection.get());
   }
   setPixels(state);
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 
 void oneThreadAndAll(benchmark::internal::Benchmark* benchmark) {
@@ -115,7 +115,7 @@ void BM_OpenCVFillPolyAA(benchmark::State& state) {
     benchmark::DoNotOptimize(mask.data);
   }
   setPixels(state);
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 BENCHMARK(BM_OpenCVFillPolyAA)->Apply(oneThreadAndAll);
 
@@ -130,7 +130,7 @@ void BM_OpenCVBitwiseNot(benchmark::State& state) {
     benchmark::DoNotOptimize(inverse.data);
   }
   setPixels(state);
-  state.counters["threads"] = threadsOf(state);
+  threads.report(state);
 }
 BENCHMARK(BM_OpenCVBitwiseNot)->Apply(oneThreadAndAll);
 

@@ -106,11 +106,13 @@ void wandBenchmark(benchmark::State& state, bool contiguous) {
     return;
   }
   ConcurrencyLimit limit(threadsOf(state));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     std::optional<SelectionMask> mask = SelectionTools::magicWand(
         input.picture, kSeedX, kSeedY, input.tolerance, contiguous, false);
     benchmark::DoNotOptimize(mask->data());
   }
+  busy.set(state);
   state.counters["regionMpx"] = input.regionMpx;
 }
 
@@ -133,10 +135,12 @@ BENCHMARK(BM_MagicWandGlobal)
 // Reference: the same seed and tolerance, a fresh zeroed mask each time as the wand makes.
 void BM_OpenCVFloodFill(benchmark::State& state) {
   const WandPicture& input = wandPicture(state);
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     cv::Mat mask = input.openCVFill();
     benchmark::DoNotOptimize(mask.data);
   }
+  busy.set(state);
 }
 BENCHMARK(BM_OpenCVFloodFill)->Args({0, 1})->Args({1, 1})->Apply(wandArguments);
 
@@ -171,10 +175,12 @@ template <class Refine>
 void refineBenchmark(benchmark::State& state, Refine refine) {
   const SelectionMask& mask = softMask();
   ConcurrencyLimit limit(state.range(0) == 1 ? 1 : maximumConcurrency());
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     SelectionMask out = refine(mask);
     benchmark::DoNotOptimize(out.data());
   }
+  busy.set(state);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight);
 }
 
@@ -222,11 +228,13 @@ void BM_OpenCVDilateEllipse401(benchmark::State& state) {
   cv::setNumThreads(static_cast<int>(maximumConcurrency()));
   const cv::Mat source(kHeight, kWidth, CV_8UC1, const_cast<std::uint8_t*>(softMask().data()));
   const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(401, 401));
+  const bench::BusyThreads busy;
   for (auto _ : state) {
     cv::Mat out;
     cv::dilate(source, out, disc, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     benchmark::DoNotOptimize(out.data);
   }
+  busy.set(state);
   cv::setNumThreads(previous);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight);
 }

@@ -219,11 +219,9 @@ void CanvasWidget::mouseUp(const PointerEvent& event) {
 void CanvasWidget::releasePaint(const drag::Paint& paint) {
   paint.stroke->end();
   // Something replaced the layer's pixels under the stroke (an undo): nothing of it is left
-  // to commit.
-  if (paint.stroke->status() == LumatelBrushStroke::Status::refused) {
-    session_->doc()->revertToLastCommit();
-    return;
-  }
+  // to commit, and nothing of it is in the document, whose tiles the refused dabs reached are
+  // already marked for a redraw.
+  if (paint.stroke->status() == LumatelBrushStroke::Status::refused) return;
   model_->act(DragRules::paintStepName(model_->tool(), paint.mask),
               [](LumatelDocument&) { return true; });
 }

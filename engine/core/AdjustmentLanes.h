@@ -60,13 +60,21 @@ struct LaneTypes<LaneF> {
 [[maybe_unused]] inline LaneF toFloat(LaneI x) { return __builtin_convertvector(x, LaneF); }
 
 // std::floor in every lane, signed zeros, NaN and values too large to hold a fraction
-// included: those come back as they are.
+// included: those come back as they are. The rounding instruction where the set has one.
 [[maybe_unused]] inline LaneF floorOf(LaneF x) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(_mm512_maskz_roundscale_ps(
+      0xFFFF, reinterpret_cast<__m512>(x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_round_ps(reinterpret_cast<__m256>(x), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
+#else
   const LaneF zero = splat<LaneF>(0.0f), one = splat<LaneF>(1.0f);
   const LaneI small = select(x < 0.0f, -x, x) < 8388608.0f;  // below 2^23
   const LaneF whole = toFloat(toInt(select(small, x, zero)));
   const LaneF floored = whole - select(whole > x, one, zero);
   return select(both(small, x != 0.0f), floored, x);
+#endif
 }
 
 // One table entry per lane: a gather where the instruction set has one.
@@ -100,8 +108,7 @@ struct Rgb {
 // 0 below 0 and for NaN, 1 above 1.
 template <class V>
 [[gnu::always_inline]] inline V clamp01(V v) {
-  const V low = select(v > 0.0f, v, splat<V>(0.0f));
-  return select(low < 1.0f, low, splat<V>(1.0f));
+  return blendlanes::lowerOf(blendlanes::higherOf(v, splat<V>(0.0f)), splat<V>(1.0f));
 }
 
 template <class V>
@@ -109,11 +116,13 @@ template <class V>
   return 0.3f * r + 0.59f * g + 0.11f * b;
 }
 
-// The hue-to-channel step of hslToRgb: the hue (in turns) is wrapped once into 0...1.
-template <class V>
+// The hue-to-channel step of hslToRgb: the hue (in turns) is wrapped once into 0...1. Below is
+// false when the caller knows t is never below 0, Above when it is never above 1: those
+// wraps would change nothing.
+template <bool Below = true, bool Above = true, class V>
 [[gnu::always_inline]] inline V hueToChannel(V p, V q, V t) {
-  t = select(t < 0.0f, t + 1.0f, t);
-  t = select(t > 1.0f, t - 1.0f, t);
+  if constexpr (Below) t = select(t < 0.0f, t + 1.0f, t);
+  if constexpr (Above) t = select(t > 1.0f, t - 1.0f, t);
   constexpr float kSixth = 1.0f / 6.0f;
   constexpr float kTwoThirds = 2.0f / 3.0f;
   const V rising = p + (q - p) * 6.0f * t;
@@ -122,14 +131,17 @@ template <class V>
 }
 
 // Hue in turns, saturation and lightness to red, green and blue; no saturation gives grey.
-template <class V>
+// Wrapped says the hue lies within 0...1 (or is not a number): h + 1/3 is then never below 0,
+// h never outside 0...1 and h - 1/3 never above 1, so those wraps are left out.
+template <bool Wrapped = false, class V>
 [[gnu::always_inline]] inline Rgb<V> hslToRgb(V h, V s, V l) {
   const V q = select(l < 0.5f, l * (1.0f + s), l + s - l * s);
   const V p = 2.0f * l - q;
   constexpr float kThird = 1.0f / 3.0f;
   const auto grey = s <= 0.0f;
-  return {select(grey, l, hueToChannel(p, q, h + kThird)), select(grey, l, hueToChannel(p, q, h)),
-          select(grey, l, hueToChannel(p, q, h - kThird))};
+  return {select(grey, l, hueToChannel<!Wrapped, true>(p, q, h + kThird)),
+          select(grey, l, hueToChannel<!Wrapped, !Wrapped>(p, q, h)),
+          select(grey, l, hueToChannel<true, !Wrapped>(p, q, h - kThird))};
 }
 
 // One interpolated read of a 1024-entry table; below 0 (or NaN) reads the first entry, above 1
@@ -181,10 +193,11 @@ template <class V>
                           select(greenLargest, splat<V>(2.0f), splat<V>(4.0f)));
   const V h = select(chromatic, (difference / d + sector) / 6.0f, zero);
   V shifted = t.hueTurns + h;
+  // x - floor(x) lies within 0...1 for every finite x (and is not a number otherwise).
   shifted = shifted - floorOf(shifted);
   s = t.saturation >= 0 ? s * (1.0f + 2.0f * t.saturation) : s * (1.0f + t.saturation);
-  s = select(s > 1.0f, splat<V>(1.0f), s);
-  const Rgb<V> c = hslToRgb(shifted, s, l);
+  s = blendlanes::lowerOf(splat<V>(1.0f), s);  // s > 1 ? 1 : s
+  const Rgb<V> c = hslToRgb<true>(shifted, s, l);
   r = c.r;
   g = c.g;
   b = c.b;
@@ -226,18 +239,31 @@ template <class V>
   // The shifts are summed in doubles. The conversions are written out here: a function taking
   // or returning double lanes wider than the instruction set's registers would change the ABI.
   using D = DoubleOf<V>;
-  D ws2, wm2, wh2;
+  D weights[3];
   if constexpr (std::is_same_v<V, float>) {
-    ws2 = ws, wm2 = wm, wh2 = wh;
+    weights[0] = ws, weights[1] = wm, weights[2] = wh;
   } else {
-    ws2 = __builtin_convertvector(ws, D);
-    wm2 = __builtin_convertvector(wm, D);
-    wh2 = __builtin_convertvector(wh, D);
+    weights[0] = __builtin_convertvector(ws, D);
+    weights[1] = __builtin_convertvector(wm, D);
+    weights[2] = __builtin_convertvector(wh, D);
   }
+  // A term whose percentage is 0 adds a zero (the weights are finite and never negative), and
+  // a shift of zero leaves its channel as it is: only the sign of a zero could differ, which
+  // no later step sees. So only the terms of non-zero percentages are summed. The sum / 100 ×
+  // 0.5 of the formula is the sum / 200: halving is exact.
   V shift[3];
   for (int k = 0; k < 3; ++k) {
-    const D sum =
-        (t.balance[0][k] * ws2 + t.balance[1][k] * wm2 + t.balance[2][k] * wh2) / 100.0 * 0.5;
+    shift[k] = splat<V>(0.0f);
+    if (!t.summed[k]) continue;
+    D sum{};
+    bool first = true;
+    for (int row = 0; row < 3; ++row) {
+      if (t.balance[row][k] == 0.0) continue;
+      const D term = t.balance[row][k] * weights[row];
+      sum = first ? term : sum + term;
+      first = false;
+    }
+    sum = sum / 200.0;
     if constexpr (std::is_same_v<V, float>) {
       shift[k] = static_cast<float>(sum);
     } else {

@@ -3,18 +3,19 @@
 namespace lumatel::adjust {
 
 std::vector<const PixelLoops*> availablePixelLoops() {
-  std::vector<const PixelLoops*> sets{&kBaselinePixelLoops};
+  return simd::runnable<PixelLoops>({
+      &kBaselinePixelLoops,
 #ifdef LUMATEL_HAVE_AVX2_ADJUSTMENTS
-  if (__builtin_cpu_supports("avx2")) sets.push_back(&kAvx2PixelLoops);
+      &kAvx2PixelLoops,
 #endif
 #ifdef LUMATEL_HAVE_AVX512_ADJUSTMENTS
-  if (__builtin_cpu_supports("avx512f")) sets.push_back(&kAvx512PixelLoops);
+      &kAvx512PixelLoops,
 #endif
-  return sets;
+  });
 }
 
 const PixelLoops& pixelLoops() {
-  static const PixelLoops* const best = availablePixelLoops().back();
+  static const PixelLoops* const best = simd::fastestAllowed(availablePixelLoops());
   return *best;
 }
 

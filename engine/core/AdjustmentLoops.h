@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/AdjustmentTerms.h"
+#include "platform/imagefx/InstructionSets.h"
 
 namespace lumatel::adjust {
 
@@ -17,7 +18,8 @@ struct PixelLoops {
   template <class Terms>
   using Loop = void (*)(const Terms&, const std::uint8_t* in, std::uint8_t* out, int count);
 
-  const char* name;
+  simd::Level level;
+  const char* name() const { return simd::name(level); }
   Loop<IdentityTerms> identity;
   // Opaque pixels read one byte table per channel; the rest are interpolated in lanes.
   Loop<TableTerms> tables;
@@ -54,9 +56,9 @@ extern const PixelLoops kAvx2PixelLoops;
 extern const PixelLoops kAvx512PixelLoops;
 #endif
 
-// The fastest set this processor runs.
+// The fastest set this processor runs within simd::allowed().
 const PixelLoops& pixelLoops();
-// Every set this processor runs; all of them give the same bytes.
+// Every set this processor runs, slowest first; all of them give the same bytes.
 std::vector<const PixelLoops*> availablePixelLoops();
 
 }  // namespace lumatel::adjust

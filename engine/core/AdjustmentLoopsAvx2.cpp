@@ -20,6 +20,6 @@
 #pragma GCC target("avx2")
 #define LUMATEL_KERNEL_LANES 8
 #define LUMATEL_ADJUSTMENT_LOOPS kAvx2PixelLoops
-#define LUMATEL_ADJUSTMENT_LOOPS_NAME "avx2"
+#define LUMATEL_ADJUSTMENT_LOOPS_LEVEL simd::Level::avx2
 #include "engine/core/AdjustmentLoopBodies.h"
 #endif

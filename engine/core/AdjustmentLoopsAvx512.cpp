@@ -20,6 +20,6 @@
 #pragma GCC target("avx512f")
 #define LUMATEL_KERNEL_LANES 16
 #define LUMATEL_ADJUSTMENT_LOOPS kAvx512PixelLoops
-#define LUMATEL_ADJUSTMENT_LOOPS_NAME "avx512"
+#define LUMATEL_ADJUSTMENT_LOOPS_LEVEL simd::Level::avx512
 #include "engine/core/AdjustmentLoopBodies.h"
 #endif

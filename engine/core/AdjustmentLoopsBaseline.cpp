@@ -16,5 +16,5 @@
 
 #define LUMATEL_KERNEL_LANES 4
 #define LUMATEL_ADJUSTMENT_LOOPS kBaselinePixelLoops
-#define LUMATEL_ADJUSTMENT_LOOPS_NAME "baseline"
+#define LUMATEL_ADJUSTMENT_LOOPS_LEVEL simd::Level::baseline
 #include "engine/core/AdjustmentLoopBodies.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/AdjustmentLoops.h"
 #include "engine/core/ByteConversion.h"
@@ -257,6 +258,11 @@ void AdjustmentProgram::compileFormula() {
         }
       }
       colorBalance_.preserveLuminosity = s.preserveLuminosity;
+      for (std::size_t k = 0; k < 3; ++k) {
+        colorBalance_.summed[k] = colorBalance_.balance[0][k] != 0.0 ||
+                                  colorBalance_.balance[1][k] != 0.0 ||
+                                  colorBalance_.balance[2][k] != 0.0;
+      }
       break;
     case AdjustmentType::vibrance:
       formula_ = Formula::vibrance;
@@ -310,6 +316,27 @@ void forEachRow(int width, int height, const RowBody& body) {
 
 }  // namespace
 
+const adjust::PixelBytes& AdjustmentProgram::pixelBytes() const {
+  std::call_once(pixelBytesMade_, [&] {
+    // Pixel (v, v, v, a) at a x 256 + v through the program's own loop gives every entry.
+    constexpr int kPairs = 256 * 256;
+    std::vector<std::uint8_t> pairs(kPairs * 4), adjusted(kPairs * 4);
+    for (int i = 0; i < kPairs; ++i) {
+      const auto v = static_cast<std::uint8_t>(i & 0xFF);
+      pairs[i * 4] = pairs[i * 4 + 1] = pairs[i * 4 + 2] = v;
+      pairs[i * 4 + 3] = static_cast<std::uint8_t>(i >> 8);
+    }
+    const adjust::TableTerms terms{lutR_.data(), lutG_.data(), lutB_.data(), &opaqueBytes_};
+    adjust::pixelLoops().tables(terms, pairs.data(), adjusted.data(), kPairs);
+    auto bytes = std::make_unique<adjust::PixelBytes>();
+    for (int i = 0; i < kPairs; ++i) {
+      for (int c = 0; c < 3; ++c) bytes->channels[c][i] = adjusted[i * 4 + c];
+    }
+    pixelBytes_ = std::move(bytes);
+  });
+  return *pixelBytes_;
+}
+
 void AdjustmentProgram::apply(const RGBABuffer& source, RGBABuffer& destination) const {
   if (source.width() != destination.width() || source.height() != destination.height()) {
     throw PixelSizeError("An adjustment of a " + std::to_string(source.width()) + " × " +
@@ -321,8 +348,12 @@ void AdjustmentProgram::apply(const RGBABuffer& source, RGBABuffer& destination)
   withKernel([&](const auto& kernel) {
     // The kind's loop for this processor, chosen once for the whole buffer.
     const auto loop = adjust::pixelLoops().of(kernel);
+    auto terms = kernel;
+    if constexpr (std::is_same_v<decltype(terms), adjust::TableKernel>) {
+      terms.bytes = &pixelBytes();
+    }
     forEachRow(width, source.height(),
-               [&](int y) { loop(kernel, source.row(y), destination.row(y), width); });
+               [&](int y) { loop(terms, source.row(y), destination.row(y), width); });
   });
 }
 

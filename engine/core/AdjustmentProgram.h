@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/AdjustmentKernels.h"
@@ -90,6 +92,10 @@ class AdjustmentProgram {
   // Opaque pixels of the table kinds map byte to byte; these are apply8's results for
   // alpha 255, so the whole-buffer loop reads one byte per channel.
   adjust::OpaqueBytes opaqueBytes_{};
+  // The same for every alpha (192 KiB), made on the first whole-buffer pass of a table kind.
+  mutable std::once_flag pixelBytesMade_;
+  mutable std::unique_ptr<adjust::PixelBytes> pixelBytes_;
+  const adjust::PixelBytes& pixelBytes() const;
 
   void compileTables();
   void compileGradient();

@@ -11,16 +11,30 @@
 namespace lumatel::adjust {
 
 inline constexpr int kTableSize = 1024;
+
+// 1 / 255 as a part of 16 significant bits, by which any byte multiplies exactly, and the rest:
+// byte x kByteUnitHigh + byte x kByteUnitLow rounds to byte / 255 for every byte.
+inline constexpr float kByteUnitHigh = 0x1.01p-8f;
+inline constexpr float kByteUnitLow = 0x1.010102p-24f;
 inline constexpr int kGradientSize = 256;
 
 // Per channel: the result byte of every opaque input byte.
 using OpaqueBytes = std::array<std::array<std::uint8_t, 256>, 3>;
+
+// Per channel, row by alpha byte, column by colour byte: apply8's colour byte for that pair.
+// Row 0 gives the colour byte back, as apply8 leaves a transparent pixel.
+struct PixelBytes {
+  std::array<std::array<std::uint8_t, 256 * 256>, 3> channels;
+};
 
 struct TableTerms {
   const float* r;
   const float* g;
   const float* b;
   const OpaqueBytes* opaque;  // apply8's results for alpha 255
+  // apply8's results for every alpha, or none: the whole-buffer pass reads them for every
+  // pixel when they are there.
+  const PixelBytes* bytes = nullptr;
 };
 
 struct HueSaturationTerms {
@@ -39,6 +53,8 @@ struct ColorBalanceTerms {
   // Rows shadows, midtones, highlights; columns red, green, blue; in percent.
   std::array<std::array<double, 3>, 3> balance;
   bool preserveLuminosity;
+  // Per channel: true when its column holds a percentage other than 0.
+  std::array<bool, 3> summed;
 };
 
 struct VibranceTerms {

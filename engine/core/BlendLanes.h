@@ -36,6 +36,9 @@ template <>
 [[maybe_unused]] inline bool invert(bool a) { return !a; }
 [[maybe_unused]] inline float squareRoot(float x) { return std::sqrt(x); }
 [[maybe_unused]] inline bool anyLane(bool mask) { return mask; }
+// a < b ? a : b and a > b ? a : b: a NaN in either gives b.
+[[maybe_unused]] inline float lowerOf(float a, float b) { return a < b ? a : b; }
+[[maybe_unused]] inline float higherOf(float a, float b) { return a > b ? a : b; }
 
 // ---- Vector lanes: one pixel per lane ----------------------------------------------------
 
@@ -46,9 +49,16 @@ typedef std::int32_t LaneI __attribute__((vector_size(kLanes * 4)));
 typedef std::uint32_t LaneU __attribute__((vector_size(kLanes * 4)));
 typedef std::uint8_t LaneBytes __attribute__((vector_size(kLanes * 4)));
 
+// Every lane exactly x (adding x to zeros would turn -0 into +0, and costs an addition).
 template <>
 [[maybe_unused]] inline LaneF splat<LaneF>(float x) {
-  return LaneF{} + x;
+  LaneF lanes{x};
+#if defined(__clang__)
+  for (int i = 1; i < kLanes; ++i) lanes[i] = x;
+  return lanes;
+#else
+  return __builtin_shuffle(lanes, LaneI{});
+#endif
 }
 [[maybe_unused]] inline LaneF select(LaneI mask, LaneF a, LaneF b) { return mask ? a : b; }
 [[maybe_unused]] inline LaneI select(LaneI mask, LaneI a, LaneI b) { return mask ? a : b; }
@@ -70,6 +80,75 @@ template <>
   return any;
 #endif
 }
+// Byte C (0 red ... 3 alpha) of every lane's pixel word, as a number 0...255: one byte shuffle
+// where the instruction set has it.
+template <int C>
+[[gnu::always_inline]] inline LaneU byteOf(LaneU words) {
+  if constexpr (C == 3) {
+    return words >> 24;
+  } else {
+#if LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+    const __m256i order =
+        _mm256_setr_epi8(C, -1, -1, -1, 4 + C, -1, -1, -1, 8 + C, -1, -1, -1, 12 + C, -1, -1, -1, C,
+                         -1, -1, -1, 4 + C, -1, -1, -1, 8 + C, -1, -1, -1, 12 + C, -1, -1, -1);
+    return reinterpret_cast<LaneU>(_mm256_shuffle_epi8(reinterpret_cast<__m256i>(words), order));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(LUMATEL_KERNEL_SSE41) && defined(__x86_64__)
+    const __m128i order =
+        _mm_setr_epi8(C, -1, -1, -1, 4 + C, -1, -1, -1, 8 + C, -1, -1, -1, 12 + C, -1, -1, -1);
+    return reinterpret_cast<LaneU>(_mm_shuffle_epi8(reinterpret_cast<__m128i>(words), order));
+#else
+    return (words >> (8 * C)) & 0xFFu;
+#endif
+  }
+}
+
+// The value in every lane whose count is above 0, and +0 where it is 0: one sign instruction
+// where the instruction set has it. Counts are never negative.
+[[gnu::always_inline]] inline LaneF keptWhereCounted(LaneF value, LaneU count) {
+#if LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_sign_epi32(reinterpret_cast<__m256i>(value), reinterpret_cast<__m256i>(count)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(LUMATEL_KERNEL_SSE41) && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm_sign_epi32(reinterpret_cast<__m128i>(value), reinterpret_cast<__m128i>(count)));
+#else
+  const LaneI none = reinterpret_cast<LaneI>(count == 0u);
+  return reinterpret_cast<LaneF>(reinterpret_cast<LaneI>(value) & ~none);
+#endif
+}
+
+// a < b ? a : b and a > b ? a : b in every lane, a NaN in either giving b: the semantics of the
+// minimum and maximum instructions, one instruction each where the set has them (the masked
+// AVX-512 forms, since GCC reads the plain ones' unset source).
+[[maybe_unused]] [[gnu::always_inline]] inline LaneF lowerOf(LaneF a, LaneF b) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm512_maskz_min_ps(0xFFFF, reinterpret_cast<__m512>(a), reinterpret_cast<__m512>(b)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_min_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+  return a < b ? a : b;
+#endif
+}
+[[maybe_unused]] [[gnu::always_inline]] inline LaneF higherOf(LaneF a, LaneF b) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm512_maskz_max_ps(0xFFFF, reinterpret_cast<__m512>(a), reinterpret_cast<__m512>(b)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm256_max_ps(reinterpret_cast<__m256>(a), reinterpret_cast<__m256>(b)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+  return reinterpret_cast<LaneF>(
+      _mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#else
+  return a > b ? a : b;
+#endif
+}
+
 // The correctly rounded square root of every lane, as the scalar one rounds.
 [[maybe_unused]] inline LaneF squareRoot(LaneF x) {
 #if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
@@ -92,11 +171,11 @@ template <>
 // (larger); a NaN second argument loses.
 template <class V>
 [[gnu::always_inline]] inline V minOf(V a, V b) {
-  return select(b < a, b, a);
+  return lowerOf(b, a);  // b < a ? b : a
 }
 template <class V>
 [[gnu::always_inline]] inline V maxOf(V a, V b) {
-  return select(a < b, b, a);
+  return higherOf(b, a);  // b > a ? b : a, which is a < b ? b : a
 }
 // True in the lanes whose value is a finite number (x - x is 0 only there).
 template <class V>

@@ -107,6 +107,15 @@ class NormalRun {
     if (size_ > 0) kernels.normalOverRun(acc, sources_, k_, size_, count, fromEmpty_);
     size_ = 0;
   }
+  // The run drawn as the last step of a strip, written straight to the output rows; false,
+  // with nothing done, when the run is empty.
+  bool drawStored(const Kernels& kernels, float* acc, int count, std::uint8_t* out,
+                  std::size_t stride) {
+    if (size_ == 0) return false;
+    kernels.normalOverRunStored(out, stride, acc, sources_, k_, size_, count, fromEmpty_);
+    size_ = 0;
+    return true;
+  }
 
  private:
   static constexpr int kCapacity = 32;
@@ -116,9 +125,21 @@ class NormalRun {
   bool fromEmpty_ = false;
 };
 
-// The whole stack drawn onto the accumulator strip of `count` pixels from pixel `offset` on.
+// The accumulator strip of `count` pixels as bytes, written to rows of `out` that lie `stride`
+// bytes apart.
+void storeStrip(const Kernels& kernels, const float* acc, int count, std::uint8_t* out,
+                std::size_t stride) {
+  if (stride == kTileRowBytes) return kernels.store(out, acc, count);
+  for (int row = 0; row < count / kTileSize; ++row) {
+    kernels.store(out + row * stride, acc + row * kTileSize, kTileSize);
+  }
+}
+
+// The whole stack drawn onto the accumulator strip of `count` pixels from pixel `offset` on
+// and written as bytes to rows of `out` that lie `stride` bytes apart.
 void compositeStrip(const Kernels& kernels, Scratch& s, int index,
-                    std::span<const CompositeInput> layers, int offset, int count) {
+                    std::span<const CompositeInput> layers, int offset, int count,
+                    std::uint8_t* out, std::size_t stride) {
   bool accEmpty = true;
   NormalRun run;
   forEachDrawnBase(
@@ -156,7 +177,9 @@ void compositeStrip(const Kernels& kernels, Scratch& s, int index,
         }
         accEmpty = false;
       });
-  run.draw(kernels, s.acc, count);
+  if (!run.drawStored(kernels, s.acc, count, out, stride)) {
+    storeStrip(kernels, s.acc, count, out, stride);
+  }
 }
 
 // What the stack comes to at a tile index before any pixel is read: nothing drawn, one input
@@ -200,15 +223,8 @@ void compositeRows(int index, std::span<const CompositeInput> layers, std::uint8
   const int pixels = rows * kTileSize;
   for (int offset = 0; offset < pixels; offset += kStripPixels) {
     const int count = std::min(kStripPixels, pixels - offset);
-    compositeStrip(kernels, s, index, layers, offset, count);
-    const int firstRow = offset / kTileSize;
-    if (stride == kTileRowBytes) {
-      kernels.store(out + firstRow * stride, s.acc, count);
-    } else {
-      for (int row = 0; row < count / kTileSize; ++row) {
-        kernels.store(out + (firstRow + row) * stride, s.acc + row * kTileSize, kTileSize);
-      }
-    }
+    compositeStrip(kernels, s, index, layers, offset, count,
+                   out + static_cast<std::size_t>(offset / kTileSize) * stride, stride);
   }
 }
 

@@ -3,18 +3,22 @@
 namespace lumatel::compositor {
 
 std::vector<const Kernels*> availableKernels() {
-  std::vector<const Kernels*> sets{&kBaselineKernels};
+  return simd::runnable<Kernels>({
+      &kBaselineKernels,
+#ifdef LUMATEL_HAVE_SSE4_KERNELS
+      &kSse4Kernels,
+#endif
 #ifdef LUMATEL_HAVE_AVX2_KERNELS
-  if (__builtin_cpu_supports("avx2")) sets.push_back(&kAvx2Kernels);
+      &kAvx2Kernels,
 #endif
 #ifdef LUMATEL_HAVE_AVX512_KERNELS
-  if (__builtin_cpu_supports("avx512f")) sets.push_back(&kAvx512Kernels);
+      &kAvx512Kernels,
 #endif
-  return sets;
+  });
 }
 
 const Kernels& kernels() {
-  static const Kernels* const best = availableKernels().back();
+  static const Kernels* const best = simd::fastestAllowed(availableKernels());
   return *best;
 }
 

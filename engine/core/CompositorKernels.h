@@ -12,6 +12,7 @@
 
 #include "engine/core/BlendMode.h"
 #include "engine/core/CompositeInput.h"
+#include "platform/imagefx/InstructionSets.h"
 #include "engine/core/Tile.h"
 
 namespace lumatel::compositor {
@@ -21,7 +22,8 @@ inline constexpr int kStripPixels = kStripRows * kTileSize;
 inline constexpr int kStripFloats = 4 * kStripPixels;
 
 struct Kernels {
-  const char* name;
+  simd::Level level;
+  const char* name() const { return simd::name(level); }
   // acc = every byte of `count` source pixels × k.
   void (*copyBytes)(float* acc, const std::uint8_t* source, int count, float k);
   // The source pixels × k, tinted when a tint is given, composited onto acc.
@@ -36,6 +38,11 @@ struct Kernels {
   // one factor and then composited at an opacity. Every k[l] × o[l] must suit as k does.
   void (*normalOverRunScaled)(float* acc, const std::uint8_t* const* sources, const float* k,
                               const float* o, int layers, int count, bool fromEmpty);
+  // normalOverRun followed by store: the strip's pixels written as bytes to rows of `out`
+  // that lie `stride` bytes apart (256 pixels each), acc serving as working memory.
+  void (*normalOverRunStored)(std::uint8_t* out, std::size_t stride, float* acc,
+                              const std::uint8_t* const* sources, const float* k, int layers,
+                              int count, bool fromEmpty);
   // acc = every value of the planar source × o.
   void (*copyPlanes)(float* acc, const float* source, int count, float o);
   // The planar source × o composited over acc, or atop it.
@@ -59,17 +66,20 @@ inline bool suitsScaledRun(float k, float o) {
 // Four lanes: SSE2 on x86-64, plain vectors elsewhere.
 extern const Kernels kBaselineKernels;
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LUMATEL_HAVE_SSE4_KERNELS 1
 #define LUMATEL_HAVE_AVX2_KERNELS 1
 #define LUMATEL_HAVE_AVX512_KERNELS 1
+// Four lanes with SSE4.1's byte shuffles, for processors without AVX2.
+extern const Kernels kSse4Kernels;
 // Eight lanes, for processors with AVX2.
 extern const Kernels kAvx2Kernels;
 // Sixteen lanes, for processors with AVX-512.
 extern const Kernels kAvx512Kernels;
 #endif
 
-// The fastest set this processor runs.
+// The fastest set this processor runs within simd::allowed().
 const Kernels& kernels();
-// Every set this processor runs; all of them give the same bytes.
+// Every set this processor runs, slowest first; all of them give the same bytes.
 std::vector<const Kernels*> availableKernels();
 
 }  // namespace lumatel::compositor

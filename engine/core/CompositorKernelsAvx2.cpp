@@ -18,6 +18,6 @@
 #pragma GCC target("avx2")
 #define LUMATEL_KERNEL_LANES 8
 #define LUMATEL_KERNEL_TABLE kAvx2Kernels
-#define LUMATEL_KERNEL_NAME "avx2"
+#define LUMATEL_KERNEL_LEVEL simd::Level::avx2
 #include "engine/core/CompositorKernelLoops.h"
 #endif

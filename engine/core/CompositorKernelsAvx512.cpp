@@ -18,6 +18,6 @@
 #pragma GCC target("avx512f")
 #define LUMATEL_KERNEL_LANES 16
 #define LUMATEL_KERNEL_TABLE kAvx512Kernels
-#define LUMATEL_KERNEL_NAME "avx512"
+#define LUMATEL_KERNEL_LEVEL simd::Level::avx512
 #include "engine/core/CompositorKernelLoops.h"
 #endif

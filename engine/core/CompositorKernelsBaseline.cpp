@@ -14,5 +14,5 @@
 
 #define LUMATEL_KERNEL_LANES 4
 #define LUMATEL_KERNEL_TABLE kBaselineKernels
-#define LUMATEL_KERNEL_NAME "baseline"
+#define LUMATEL_KERNEL_LEVEL simd::Level::baseline
 #include "engine/core/CompositorKernelLoops.h"

@@ -1,5 +1,6 @@
 #include "engine/paint/MaskOutline.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,15 @@ class BorderWalker {
   std::vector<std::uint64_t> visited_;
 };
 
+bool sameSixteen(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a, 8);
+  std::memcpy(&a1, a + 8, 8);
+  std::memcpy(&b0, b, 8);
+  std::memcpy(&b1, b + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 bool anyAtLeast(const CoverageMask& mask, const IRect& bounds, std::uint8_t threshold) {
   for (auto y = bounds.y; y < bounds.maxY(); ++y) {
     const std::uint8_t* row = mask.row(static_cast<int>(y));
@@ -146,15 +156,19 @@ std::optional<Path> traceOutline(const CoverageMask& mask, const IRect& bounds) 
       const std::uint8_t* above = y > top ? mask.row(y - 1) : nullptr;
       const std::uint8_t* below = y < bottom ? mask.row(y) : nullptr;
       std::vector<int>& found = borders[static_cast<std::size_t>(y - top)];
-      for (int x = left; x < right; ++x) {
-        if (above != nullptr && below != nullptr && x + 8 <= right &&
-            std::memcmp(above + x, below + x, 8) == 0) {
-          x += 7;  // equal bytes on both sides: no border along these eight pixels
+      for (int x = left; x < right;) {
+        // Equal bytes on both sides: no border along these sixteen pixels.
+        if (above != nullptr && below != nullptr && x + 16 <= right &&
+            sameSixteen(above + x, below + x)) {
+          x += 16;
           continue;
         }
-        const bool up = above != nullptr && above[x] >= threshold;
-        const bool down = below != nullptr && below[x] >= threshold;
-        if (up != down) found.push_back(x);
+        const int end = std::min(right, x + 16);
+        for (; x < end; ++x) {
+          const bool up = above != nullptr && above[x] >= threshold;
+          const bool down = below != nullptr && below[x] >= threshold;
+          if (up != down) found.push_back(x);
+        }
       }
     }
   });

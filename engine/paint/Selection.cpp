@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/paint/AreaCoverage.h"
 #include "engine/paint/MaskOutline.h"
 #include "engine/paint/SelectionCombine.h"
 #include "platform/dispatch/ParallelBands.h"
@@ -43,6 +44,10 @@ SelectionPtr Selection::unlessEmpty(CoverageMask data, Path outline) {
 // outlined by its bounds.
 SelectionPtr Selection::withTracedOutline(CoverageMask data) {
   const IRect bounds = data.bounds();
+  return withTracedOutline(std::move(data), bounds);
+}
+
+SelectionPtr Selection::withTracedOutline(CoverageMask data, const IRect& bounds) {
   if (bounds.isEmpty()) return nullptr;
   Path outline = traceOutline(data, bounds).value_or(Path::rect(bounds.cgRect()));
   return SelectionPtr(new Selection(std::move(data), bounds, std::move(outline)));
@@ -64,6 +69,11 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
                                   bool antialias) {
   if (path.isEmpty()) return CoverageMask(width, height);
   CoverageMask mask(width, height, CoverageMask::Uninitialized{});
+  if (antialias) {
+    fillAreaCoverage(path.polygons(), mask);
+    return mask;
+  }
+  // Without antialiasing the drawing layer's own fill decides which pixels are in.
   // Named, not a structured binding: clang before 16 cannot capture one in the lambda below.
   const std::pair<int, int> touched = rowsTouched(path.boundingBox(), mask.height());
   const int firstRow = touched.first;
@@ -80,7 +90,7 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
     context->translateBy(0, end - first);
     context->scaleBy(1, -1);
     context->translateBy(0, -first);
-    context->setShouldAntialias(antialias);
+    context->setShouldAntialias(false);
     context->setGrayFillColor(1, 1);
     context->addPath(path);
     context->fillPath();
@@ -91,6 +101,21 @@ CoverageMask Selection::rasterize(const Path& path, std::int64_t width, std::int
 SelectionPtr Selection::make(const Path& path, SelectionOp op, const SelectionPtr& existing,
                              std::int64_t width, std::int64_t height, bool antialias) {
   if (!existing && (op == SelectionOp::subtract || op == SelectionOp::intersect)) return nullptr;
+  // Antialiased, a new selection and an added one are made in one pass over the mask, which
+  // also finds the path's bounds: a byte of the union is non-zero where either one's is.
+  if (antialias && !path.isEmpty() &&
+      (!existing || op == SelectionOp::replace || op == SelectionOp::add)) {
+    CoverageMask mask(width, height, CoverageMask::Uninitialized{});
+    const bool adding = existing && op == SelectionOp::add;
+    const IRect covered =
+        fillAreaCoverage(path.polygons(), mask, adding ? &existing->data_ : nullptr);
+    if (!adding) {
+      if (covered.isEmpty()) return nullptr;
+      return SelectionPtr(new Selection(std::move(mask), covered, path));
+    }
+    const IRect kept = existing->bounds_.intersection(IRect{0, 0, mask.width(), mask.height()});
+    return withTracedOutline(std::move(mask), covered.unionWith(kept));
+  }
   CoverageMask fresh = rasterize(path, width, height, antialias);
   if (!existing || op == SelectionOp::replace) return unlessEmpty(std::move(fresh), path);
   combineCoverage(op, existing->data_, fresh.data(), fresh.data(), fresh.width(), fresh.height());

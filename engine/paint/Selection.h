@@ -61,8 +61,9 @@ class Selection {
   Selection(CoverageMask data, const IRect& bounds, Path outline);
   // A selection over the mask, or nothing when the mask has no non-zero byte.
   static SelectionPtr unlessEmpty(CoverageMask data, Path outline);
-  // The same, outlined by the edge of the mask.
+  // The same, outlined by the edge of the mask, whose bounds are given or found.
   static SelectionPtr withTracedOutline(CoverageMask data);
+  static SelectionPtr withTracedOutline(CoverageMask data, const IRect& bounds);
 
   CoverageMask data_;
   IRect bounds_;

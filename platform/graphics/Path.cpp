@@ -112,6 +112,18 @@ RectF Path::boundingBox() const {
   return RectF(box.x(), box.y(), box.width(), box.height());
 }
 
+std::vector<std::vector<PointF>> Path::polygons() const {
+  // Qt flattens curves to within half a unit of the coordinates it is given, and its fills
+  // to within a quarter pixel: the path is flattened at twice its size and halved back.
+  std::vector<std::vector<PointF>> out;
+  for (const QPolygonF& polygon : impl_->path.toSubpathPolygons(QTransform::fromScale(2, 2))) {
+    std::vector<PointF>& points = out.emplace_back();
+    points.reserve(static_cast<std::size_t>(polygon.size()));
+    for (const QPointF& p : polygon) points.push_back({p.x() / 2, p.y() / 2});
+  }
+  return out;
+}
+
 const QPainterPath& toQPainterPath(const Path& path) { return path.impl().path; }
 
 Path pathFromQPainterPath(const QPainterPath& qpath) {

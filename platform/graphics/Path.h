@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/graphics/Geometry.h"
 
@@ -49,6 +50,10 @@ class Path {
   // The smallest rectangle holding every point of the path, curves taken at their real extent
   // and their control points left out; the null rectangle for an empty path.
   RectF boundingBox() const;
+  // Every subpath as a polygon, curves flattened to chords within a quarter unit of them, as the
+  // drawing layer's fills flatten them; a polygon's last point leads back to its first when it
+  // is filled.
+  std::vector<std::vector<PointF>> polygons() const;
 
   struct Impl;
   const Impl& impl() const { return *impl_; }

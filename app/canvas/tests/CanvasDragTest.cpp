@@ -423,6 +423,30 @@ TEST(CanvasDragTest, ARetouchDragMarksOnlyTheTilesItsNewDabsReach) {
   f.canvas->mouseUp(f.at({1900, 120}));
 }
 
+// An undo while a brush is down replaces the layer under the stroke: its release commits
+// nothing and redraws only the tiles its own dabs reached, not the whole picture.
+TEST(CanvasDragTest, AStrokeEndedAfterItsLayerWasRevertedRedrawsOnlyWhatItTouched) {
+  DragFixture f(1, pictureSession(2048, 1024, kGrey));
+  f.canvas->resize(2048, 1024);
+  f.model.setTool(Tool::brush);
+  f.canvas->mouseDown(f.at({100, 100}));
+  f.canvas->mouseDragged(f.at({110, 100}));
+  f.document().revertToLastCommit();
+  f.canvas->flush();
+  f.renderer.take();
+  f.canvas->mouseDragged(f.at({120, 100}));
+  f.canvas->mouseUp(f.at({120, 100}));
+  f.canvas->flush();
+  EXPECT_TRUE(f.steps().empty());
+  std::vector<int> redrawn;
+  for (const std::vector<int>& call : f.renderer.take()) {
+    redrawn.insert(redrawn.end(), call.begin(), call.end());
+  }
+  EXPECT_LE(redrawn.size(), 1u);  // tile 0 holds the whole stroke
+  for (int tile : redrawn) EXPECT_EQ(tile, 0);
+  EXPECT_EQ(f.shown(120, 100), f.shown(10, 10));  // nothing of the stroke shows
+}
+
 TEST(CanvasDragTest, ANewPressWhileADragIsSetReleasesItFirst) {
   DragFixture f;
   f.model.setTool(Tool::marquee);

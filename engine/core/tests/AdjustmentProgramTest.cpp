@@ -619,7 +619,7 @@ TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
       for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width() * 4; ++x) {
           ASSERT_EQ(rows.row(y)[x], expected.row(y)[x])
-              << name << ", " << loops->name << ": pixel " << x / 4 << ", " << y << " channel "
+              << name << ", " << loops->name() << ": pixel " << x / 4 << ", " << y << " channel "
               << x % 4 << " of "
               << bytes({picture.row(y)[x - x % 4], picture.row(y)[x - x % 4 + 1],
                         picture.row(y)[x - x % 4 + 2], picture.row(y)[x - x % 4 + 3]});
@@ -635,6 +635,48 @@ TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
     program.apply(inPlace);
     EXPECT_EQ(single.fingerprint(), expected.fingerprint()) << name;
     EXPECT_EQ(inPlace.fingerprint(), expected.fingerprint()) << name;
+  }
+}
+
+// The table kinds' whole-buffer pass reads one entry per channel for every colour byte under
+// every alpha byte: each of those pairs, damaged ones (colour above alpha) included, gives
+// apply8's bytes.
+TEST(AdjustmentProgramTest, TableKindsMatchSinglePixelsUnderEveryAlpha) {
+  RGBABuffer pairs(256, 256);
+  for (int a = 0; a < 256; ++a) {
+    for (int v = 0; v < 256; ++v) {
+      std::uint8_t* p = pairs.row(a) + 4 * v;
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(255 - v);
+      p[2] = static_cast<std::uint8_t>(v * 7);
+      p[3] = static_cast<std::uint8_t>(a);
+    }
+  }
+  for (AdjustmentType type : allCases<AdjustmentType>()) {
+    const AdjustmentProgram program(busySpec(type));
+    if (!program.perChannel()) continue;
+    RGBABuffer out(256, 256);
+    program.apply(pairs, out);
+    for (int a = 0; a < 256; ++a) {
+      for (int v = 0; v < 256; ++v) {
+        const std::uint8_t* p = pairs.row(a) + 4 * v;
+        const RGBA8 expected = program.apply8({p[0], p[1], p[2], p[3]});
+        const std::uint8_t* got = out.row(a) + 4 * v;
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), got))
+            << rawValue(type) << ": " << bytes({p[0], p[1], p[2], p[3]});
+      }
+    }
+  }
+}
+
+// The buffer loops take a byte's 0...1 value as a sum of two exact products instead of a
+// division; for every byte it is the quotient itself.
+TEST(AdjustmentProgramTest, ByteUnitsEqualTheQuotient) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto x = static_cast<float>(byte);
+    EXPECT_EQ(static_cast<double>(x * adjust::kByteUnitHigh), byte * double{adjust::kByteUnitHigh})
+        << byte;
+    EXPECT_EQ(x * adjust::kByteUnitHigh + x * adjust::kByteUnitLow, x / 255.0f) << byte;
   }
 }
 

@@ -100,7 +100,7 @@ TEST(CompositorKernelsTest, EverySetBlendsBytesAsThePixelFormulas) {
                                 tint ? &*tint : nullptr);
             referenceBlendBytes(expected, bytes, k, mode, atop, tint);
             expectSamePlanes(got, expected,
-                             std::string(kernels->name) + " " + std::string(rawValue(mode)) +
+                             std::string(kernels->name()) + " " + std::string(rawValue(mode)) +
                                  (atop ? " atop" : " over") + (tint ? " tinted" : "") + " at " +
                                  std::to_string(opacity));
           }
@@ -113,12 +113,15 @@ TEST(CompositorKernelsTest, EverySetBlendsBytesAsThePixelFormulas) {
 TEST(CompositorKernelsTest, EverySetDrawsNormalRunsAsThePixelFormulas) {
   std::vector<std::vector<std::uint8_t>> sources;
   std::vector<const std::uint8_t*> pointers;
-  for (int l = 0; l < 5; ++l) sources.push_back(sourceBytes(20 + l));
+  for (int l = 0; l < 12; ++l) sources.push_back(sourceBytes(20 + l));
   for (const auto& source : sources) pointers.push_back(source.data());
-  const float k[] = {0.9f / 255.0f, 1.0f / 255.0f, 0.25f / 255.0f, 3e-3f, 1.0f / 255.0f};
+  const float k[] = {0.9f / 255.0f, 1.0f / 255.0f, 0.25f / 255.0f, 3e-3f,
+                     1.0f / 255.0f, 1.0f / 255.0f, 0.5f / 255.0f,  0.7f / 255.0f,
+                     1.0f / 255.0f, 2e-3f,         1.0f / 255.0f,  0.8f / 255.0f};
   for (const Kernels* kernels : availableKernels()) {
     for (bool fromEmpty : {false, true}) {
-      for (int layers : {1, 5}) {
+      // One pass, one full pass, and passes with a remainder.
+      for (int layers : {1, 5, 12}) {
         std::vector<float> got = accumulator(31), expected = got;
         kernels->normalOverRun(got.data(), pointers.data(), k, layers, kCount, fromEmpty);
         int first = 0;
@@ -134,8 +137,29 @@ TEST(CompositorKernelsTest, EverySetDrawsNormalRunsAsThePixelFormulas) {
           referenceBlendBytes(expected, sources[l], k[l], BlendMode::normal, false, std::nullopt);
         }
         expectSamePlanes(got, expected,
-                         std::string(kernels->name) + " normal run of " + std::to_string(layers) +
+                         std::string(kernels->name()) + " normal run of " + std::to_string(layers) +
                              (fromEmpty ? " from empty" : ""));
+
+        // Drawn and stored in one go: the bytes store gives for those planes, on rows of the
+        // tile's width and of a wider picture.
+        for (std::size_t stride : {kTileRowBytes, kTileRowBytes * 3 + 8}) {
+          std::vector<std::uint8_t> stored(stride * kStripRows, 7), want = stored;
+          std::vector<float> working = accumulator(31);
+          kernels->normalOverRunStored(stored.data(), stride, working.data(), pointers.data(), k,
+                                       layers, kCount, fromEmpty);
+          for (int row = 0; row < kStripRows; ++row) {
+            std::vector<std::uint8_t> bytes(kTileRowBytes);
+            std::vector<float> planes(kStripFloats);
+            for (int c = 0; c < 4; ++c) {
+              std::copy_n(expected.begin() + c * kStripPixels + row * kTileSize, kTileSize,
+                          planes.begin() + c * kStripPixels);
+            }
+            kernels->store(bytes.data(), planes.data(), kTileSize);
+            std::copy(bytes.begin(), bytes.end(), want.begin() + row * stride);
+          }
+          ASSERT_EQ(stored, want) << kernels->name() << " stored run of " << layers
+                                  << (fromEmpty ? " from empty" : "") << ", stride " << stride;
+        }
       }
     }
   }
@@ -168,7 +192,7 @@ TEST(CompositorKernelsTest, EverySetDrawsScaledNormalRunsAsContentAtAnOpacity) {
       }
       expectSamePlanes(
           got, expected,
-          std::string(kernels->name) + " scaled run" + (fromEmpty ? " from empty" : ""));
+          std::string(kernels->name()) + " scaled run" + (fromEmpty ? " from empty" : ""));
     }
   }
 }
@@ -177,7 +201,7 @@ TEST(CompositorKernelsTest, EverySetCopiesFoldsAndStoresAsThePixelFormulas) {
   const std::vector<std::uint8_t> bytes = sourceBytes(7);
   const std::vector<float> group = accumulator(11);
   for (const Kernels* kernels : availableKernels()) {
-    const std::string name = kernels->name;
+    const std::string name = kernels->name();
     const float k = 0.6f / 255.0f, o = 0.45f;
 
     std::vector<float> copied(kStripFloats, -1.0f), expected(kStripFloats);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@
 #include "engine/core/PixelLimits.h"
 #include "engine/core/SeededRandom.h"
 #include "engine/paint/Selection.h"
+#include "engine/paint/tests/DrawnCoverage.h"
 #include "platform/dispatch/ConcurrentPerform.h"
-#include "platform/graphics/BitmapContext.h"
 
 namespace lumatel {
 namespace {
@@ -107,6 +108,9 @@ TEST(SelectionTest, RasterisesWithAndWithoutAntialiasing) {
   EXPECT_EQ(aliased[0], 0);
 }
 
+// Without antialiasing the drawing layer's fill decides; with it, the area coverage lies within
+// two levels of the drawing layer's antialiased fill. Either way the bands of rows meet without
+// a seam: one thread gives the same bytes as all.
 TEST(SelectionTest, RasterisedBandsMeetWithoutASeam) {
   // Taller than one band of rows, with edges crossing every band boundary at odd angles.
   const int width = 150, height = 301;
@@ -119,19 +123,17 @@ TEST(SelectionTest, RasterisedBandsMeetWithoutASeam) {
   path.addLines(points);
   path.addEllipse(RectF(10.5, 60.25, 120, 130));
   for (bool antialias : {false, true}) {
-    Bytes direct(static_cast<std::size_t>(width) * height, 0);
-    auto context = BitmapContext::create(direct.data(), width, height, width, BitmapFormat::gray8);
-    context->translateBy(0, height);
-    context->scaleBy(1, -1);
-    context->setShouldAntialias(antialias);
-    context->setGrayFillColor(1, 1);
-    context->addPath(path);
-    context->fillPath();
-    context.reset();
-    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), direct)
-        << "antialias " << antialias;
+    const Bytes direct = drawnCoverage(path, width, height, antialias);
+    const Bytes all = bytesOf(Selection::rasterize(path, width, height, antialias));
+    if (antialias) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_LE(std::abs(int{all[i]} - int{direct[i]}), 2) << "pixel " << i;
+      }
+    } else {
+      EXPECT_EQ(all, direct);
+    }
     ConcurrencyLimit oneThread(1);
-    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), direct)
+    EXPECT_EQ(bytesOf(Selection::rasterize(path, width, height, antialias)), all)
         << "one thread, antialias " << antialias;
   }
 }

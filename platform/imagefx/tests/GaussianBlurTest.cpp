@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/GaussianBlur.h"
+#include "platform/imagefx/GaussianCascade.h"
 #include "platform/imagefx/tests/FxTestPictures.h"
 
 namespace lumatel {
@@ -102,6 +104,31 @@ TEST(GaussianBlurTest, ClampedEdgesStayEvenAndTransparentOnesFade) {
     EXPECT_LT(open.at(49, 29, 0), 90) << sigma;
   }
   EXPECT_EQ(rendered(gaussianBlur(flat.image(), 3)).at(25, 15, 3), 255);
+}
+
+// The cascade runs on the kernels of the processor's instruction set: every set it runs gives
+// the baseline's bytes, for masks and colour, in 32-, 64- and 128-bit sums, clamped and not.
+TEST(GaussianBlurTest, EveryKernelSetGivesTheSameBytes) {
+  const Pixels colour = busyPicture(150, 110, 5);
+  const Pixels mask =
+      makePixels(FxFormat::gray8, 150, 110, [&](int x, int y, int) { return colour.at(x, y, 1); });
+  const auto results = [&] {
+    std::vector<Pixels> out;
+    for (const double sigma : {12.5, 30.0, 100.0, 450.0}) {
+      for (const Pixels* picture : {&colour, &mask}) {
+        out.push_back(blurred(*picture, sigma));
+        out.push_back(rendered(gaussianBlur(picture->image(), sigma)));
+      }
+    }
+    return out;
+  };
+  cascade::forceKernels(&cascade::kBaselineKernels);
+  const std::vector<Pixels> expected = results();
+  for (const cascade::Kernels* set : cascade::availableKernels()) {
+    cascade::forceKernels(set);
+    EXPECT_EQ(results(), expected) << set->name();
+  }
+  cascade::forceKernels(nullptr);
 }
 
 TEST(GaussianBlurTest, SameBytesOnAnyNumberOfThreads) {
