@@ -4,7 +4,8 @@
 #
 # Sources are the folder's own .cpp files (but main.cpp, an executable's entry); tests are tests/*.cpp, built into <name>_tests and
 # registered with CTest in shards so that a large suite still runs on every core. QT turns on
-# moc for folders with QObject classes.
+# moc for folders with QObject classes. With LUMATEL_FUZZ, fuzz/CMakeLists.txt adds the folder's
+# libFuzzer targets.
 function(lumatel_subsystem)
   cmake_parse_arguments(ARG "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
@@ -27,6 +28,9 @@ function(lumatel_subsystem)
   if(test_sources)
     lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
+  if(LUMATEL_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt")
+    add_subdirectory(fuzz)
+  endif()
 endfunction()
 
 # lumatel_test_binary(<target> SOURCES ... DEPS ... [SHARDS n])
@@ -45,4 +49,24 @@ function(lumatel_test_binary target)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen"
       TIMEOUT 900)
   endforeach()
+endfunction()
+
+# lumatel_fuzz_target(<target> SOURCES ... DEPS ... [OPTIONS libFuzzer options...] [SEEDS folders...])
+#
+# A libFuzzer target (LUMATEL_FUZZ builds only), built into <build>/fuzz/<target>. Its libraries
+# are the project's own, which that build compiles with the fuzzer's coverage and the
+# sanitizers, so every library below the target is instrumented. <build>/fuzz/<target>.run holds
+# what scripts/fuzz.sh starts it with, one argument a line: the OPTIONS, then the SEEDS folders.
+function(lumatel_fuzz_target target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;OPTIONS;SEEDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+  list(JOIN ARG_OPTIONS "\n" options)
+  list(JOIN ARG_SEEDS "\n" seeds)
+  file(WRITE "${PROJECT_BINARY_DIR}/fuzz/${target}.run" "${options}\n${seeds}\n")
+  set_property(GLOBAL APPEND PROPERTY LUMATEL_FUZZ_TARGETS ${target})
 endfunction()
