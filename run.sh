@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (Release, incremental) and starts lumatel with the arguments.
+# Installs what is missing, builds (Release, incremental) the lumatel program alone, without the
+# tests and benchmarks, and starts it with the arguments.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-./scripts/build.sh build
+./scripts/build.sh build --target lumatel
 exec ./build/lumatel "$@"

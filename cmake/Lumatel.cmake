@@ -4,7 +4,8 @@
 #
 # Sources are the folder's own .cpp files (but main.cpp, an executable's entry); tests are tests/*.cpp, built into <name>_tests and
 # registered with CTest in shards so that a large suite still runs on every core. QT turns on
-# moc for folders with QObject classes.
+# moc for folders with QObject classes. With LUMATEL_FUZZ, fuzz/CMakeLists.txt adds the folder's
+# libFuzzer targets.
 function(lumatel_subsystem)
   cmake_parse_arguments(ARG "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
@@ -22,11 +23,57 @@ function(lumatel_subsystem)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   set_property(GLOBAL APPEND PROPERTY LUMATEL_LIBRARIES ${name})
+  lumatel_precompile_shared_headers(${name} DEPS ${ARG_DEPS})
 
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   if(test_sources)
     lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
+  if(LUMATEL_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt")
+    add_subdirectory(fuzz)
+  endif()
+endfunction()
+
+# lumatel_precompile_shared_headers(<target> [TEST] DEPS <the target's libraries>)
+#
+# The sanitized build compiles everything a second time, beside the Release build, and most of
+# its time went to parsing the same system headers in every source: there each target parses
+# them once, as a precompiled header (the standard library, JSON, the widest Qt module among
+# DEPS, GoogleTest for a TEST). The Release build has none, so a missing include still fails
+# there.
+set(LUMATEL_SHARED_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
+    <filesystem> <functional> <limits> <map> <memory> <optional> <set> <span> <string>
+    <string_view> <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
+function(lumatel_precompile_shared_headers target)
+  if(NOT LUMATEL_SANITIZE)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
+  set(headers ${LUMATEL_SHARED_HEADERS})
+  foreach(module Widgets Gui Core)
+    if("Qt6::${module}" IN_LIST ARG_DEPS)
+      list(APPEND headers <Qt${module}>)
+      break()
+    endif()
+  endforeach()
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+  # A source with options or definitions of its own (set once the folder has made the target)
+  # cannot take the target's precompiled header.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL lumatel_skip_shared_headers ${target})")
+endfunction()
+
+function(lumatel_skip_shared_headers target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_source_file_property(options "${source}" COMPILE_OPTIONS)
+    get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
+    if(options OR definitions)
+      set_source_files_properties("${source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endfunction()
 
 # lumatel_test_binary(<target> SOURCES ... DEPS ... [SHARDS n])
@@ -38,6 +85,7 @@ function(lumatel_test_binary target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} lumatel_testsupport)
   target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
+  lumatel_precompile_shared_headers(${target} TEST DEPS Qt6::Widgets)  # the test main's Qt
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${target})
@@ -45,4 +93,24 @@ function(lumatel_test_binary target)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};QT_QPA_PLATFORM=offscreen"
       TIMEOUT 900)
   endforeach()
+endfunction()
+
+# lumatel_fuzz_target(<target> SOURCES ... DEPS ... [OPTIONS libFuzzer options...] [SEEDS folders...])
+#
+# A libFuzzer target (LUMATEL_FUZZ builds only), built into <build>/fuzz/<target>. Its libraries
+# are the project's own, which that build compiles with the fuzzer's coverage and the
+# sanitizers, so every library below the target is instrumented. <build>/fuzz/<target>.run holds
+# what scripts/fuzz.sh starts it with, one argument a line: the OPTIONS, then the SEEDS folders.
+function(lumatel_fuzz_target target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;OPTIONS;SEEDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+  list(JOIN ARG_OPTIONS "\n" options)
+  list(JOIN ARG_SEEDS "\n" seeds)
+  file(WRITE "${PROJECT_BINARY_DIR}/fuzz/${target}.run" "${options}\n${seeds}\n")
+  set_property(GLOBAL APPEND PROPERTY LUMATEL_FUZZ_TARGETS ${target})
 endfunction()

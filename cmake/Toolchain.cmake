@@ -13,6 +13,16 @@ add_compile_options(-ffp-contract=off)
 # Qt's keyword macros clash with TBB's headers.
 add_compile_definitions(QT_NO_KEYWORDS)
 
+# The fuzz build: every object carries libFuzzer's coverage, so that one build serves the tests
+# and the fuzz targets, which link the libraries the tests use.
+if(LUMATEL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LUMATEL_FUZZ needs clang: -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(LUMATEL_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(LUMATEL_SANITIZE)
   set(LUMATEL_SANITIZER_FLAGS
       -fsanitize=address,undefined,float-cast-overflow

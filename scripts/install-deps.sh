@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang
+  # clang's sanitizer and libFuzzer runtimes (only recommended by clang), and llvm-symbolizer,
+  # which gives their reports file and line
+  libclang-rt-dev llvm
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libheif-dev libtiff-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libopencv-objdetect-dev opencv-data

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
-#include <system_error>
+#include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "app/kit/QaroKit.h"
 #include "app/model/LumatelModel.h"
-#include "app/window/Launch.h"
 #include "app/window/LumatelAppDelegate.h"
 #include "app/window/LumatelHelp.h"
 #include "app/window/MainWindow.h"
@@ -23,32 +23,15 @@ namespace {
 constexpr const char* kNoDisplay =
     "lumatel: no display to open the window on; lumatel --selftest and lumatel --snapshots "
     "FOLDER run without one\n";
-constexpr const char* kDisplayFailed = "lumatel: the display could not be opened\n";
 
-// A relative folder is taken from the current working directory.
-std::filesystem::path absoluteFolder(const std::string& given) {
-  std::error_code error;
-  const std::filesystem::path path = given.empty() ? std::filesystem::current_path(error)
-                                                   : std::filesystem::absolute(given, error);
-  return error ? std::filesystem::path(given) : path;
-}
+}  // namespace
 
 void nameApplication() {
   QApplication::setApplicationName(WindowScene::kTitle);
   QApplication::setOrganizationName(QStringLiteral("Qaro"));
 }
 
-int runMode(const Launch& launch, int& argc, char** argv, const LaunchModes& modes) {
-  if (!PlatformStart::hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  nameApplication();
-  PlatformStart::Guard guard(kDisplayFailed);
-  QApplication application(argc, argv);
-  guard.release();
-  if (launch.mode == Launch::Mode::selfTest) return modes.selfTest ? modes.selfTest() : 1;
-  return modes.snapshots ? modes.snapshots(absoluteFolder(launch.snapshotFolder)) : 1;
-}
-
-int runInteractive(int& argc, char** argv) {
+int runLumatelApp(int& argc, char** argv) {
   if (!PlatformStart::hasDisplay()) {
     std::fputs(kNoDisplay, stderr);
     return 1;
@@ -76,14 +59,6 @@ int runInteractive(int& argc, char** argv) {
   const int status = QApplication::exec();
   LumatelModel::setShared(nullptr);
   return status;
-}
-
-}  // namespace
-
-int runLumatelApp(int argc, char** argv, const LaunchModes& modes) {
-  const Launch launch = parseLaunch(argc, argv);
-  if (launch.mode != Launch::Mode::interactive) return runMode(launch, argc, argv, modes);
-  return runInteractive(argc, argv);
 }
 
 }  // namespace lumatel

@@ -1,23 +1,16 @@
-// The start of the program: reads the command line, runs a command-line mode or the
-// interactive application, and returns the process's exit status.
+// The interactive program: the kit, the one model of the process and the main window, shown
+// until it closes.
 #pragma once
-
-#include <filesystem>
-#include <functional>
 
 namespace lumatel {
 
-// The two command-line modes. The entry hands them in, since they live in a library above
-// the window's.
-struct LaunchModes {
-  std::function<int()> selfTest;
-  std::function<int(const std::filesystem::path& folder)> snapshots;
-};
+// The application's name and maker, under which Qt keeps its settings and folders. Set before
+// any application object is made, by every way the program starts.
+void nameApplication();
 
-// Command-line modes run on Qt's offscreen platform when there is no display, without the
-// kit or a model, and return their status. Otherwise the kit is installed, the one model of
-// the process made and the main window shown until it closes; without a display that start
-// prints one line on standard error and returns 1.
-int runLumatelApp(int argc, char** argv, const LaunchModes& modes);
+// Without a display this prints one line on standard error and returns 1. Otherwise the kit is
+// installed, the one model of the process made and the main window shown, with the files named
+// on the command line as tabs, until it closes; returns the event loop's status.
+int runLumatelApp(int& argc, char** argv);
 
 }  // namespace lumatel

@@ -16,8 +16,6 @@
 namespace lumatel {
 namespace {
 
-constexpr int kW = LivePictureFixture::kWidth;
-constexpr int kH = LivePictureFixture::kHeight;
 const std::string kLocked =
     "\u201CPhoto\u201D is locked. Unlock it in the Layers panel to change it.";
 

@@ -275,7 +275,7 @@ TEST(LabeledNumberTest, ShowsAndReadsNumbersInTheUsersLocale) {
   }
   // Under C no grouping is written, whichever C locale Qt hands out.
   {
-    const LocaleScope scope(QLocale(QLocale::C));
+    const LocaleScope scope{QLocale(QLocale::C)};
     EXPECT_EQ(numberLocale().toString(3000.0, 'f', 0), "3000");
   }
   if (QLocale::system().name() == QLatin1String("C")) {

@@ -61,7 +61,8 @@ Result readOnce(std::span<const std::uint8_t> file, std::string* detail = nullpt
 // The byte positions worth damaging: all of them, but of a raw tile's pixels only the first
 // and last few (the reader copies the rest without looking).
 std::vector<std::size_t> positions(const Bytes& file) {
-  const auto [manifest, blobStart] = LumatelFile::manifest(file);
+  const auto [manifest, blobOffset] = LumatelFile::manifest(file);
+  const std::int64_t blobStart = blobOffset;  // a binding the lambda below can capture
   std::vector<std::pair<std::int64_t, std::int64_t>> skipped;
   const std::function<void(const std::vector<LumatelFile::LayerEntry>&)> walk =
       [&](const std::vector<LumatelFile::LayerEntry>& entries) {

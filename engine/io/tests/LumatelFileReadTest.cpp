@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/document/LayerNesting.h"
 #include "engine/io/LumatelFile.h"
@@ -360,7 +361,9 @@ TEST(LumatelFileReadTest, CanvasAndLayerValuesAreRepaired) {
 
 TEST(LumatelFileReadTest, TileEntriesAreChecked) {
   const Blob& b = blob();
-  const auto pixels = [](Json entries) {
+  // A list, not a Json: compilers disagree on whether a Json braced from one Json is a copy of it
+  // or an array holding it.
+  const auto pixels = [](std::vector<Json> entries) {
     return [entries](Json& m) { layer0(m)["pixels"] = entries; };
   };
   const auto fails = [](std::string name, std::function<void(Json&)> edit, std::string detail) {

@@ -81,7 +81,7 @@ TEST(DispatchQueuesTest, GlobalQueueWorksOffTheMainThreadAndHandsBackThroughTheM
   int result = 0;
   globalQueueAsync([&] {
     workedOn = QThread::currentThread();
-    const int computed = 6 * 7;
+    int computed = 6 * 7;
     mainQueueAsync([&, computed] {
       result = computed;
       deliveredOn = QThread::currentThread();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window/Launch.h"
+#include "app/main/Launch.h"
 
 namespace lumatel {
 namespace {
