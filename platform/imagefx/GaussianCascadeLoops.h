@@ -233,7 +233,17 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
   const int narrowBoxes = sumsIn32Bits(radii);
   const int pad = reachFrom(radii, 0);
   const int w = out.width(), h = out.height();
-  FxRaster across(out.format(), w, h);
+  // The rows between the passes start on cache lines, so that each strip of the second pass
+  // reads one line per row rather than two.
+  const std::size_t acrossStride =
+      (static_cast<std::size_t>(w) * C + kStripBytes - 1) / kStripBytes * kStripBytes;
+  // A row more than the picture's, for the start's alignment.
+  FxRaster acrossRaster(out.format(), static_cast<int>(acrossStride / C), h + 1);
+  std::uint8_t* const acrossFirst =
+      acrossRaster.data() + (-reinterpret_cast<std::uintptr_t>(acrossRaster.data()) % kStripBytes);
+  const auto acrossRow = [&](int y) {
+    return acrossFirst + static_cast<std::size_t>(y) * acrossStride;
+  };
   const CascadeScale<std::int32_t> narrowScale(radii);
   const CascadeScale<Wide> wideScale(radii);
   // The last box's sums at one position scaled into `lanes` bytes.
@@ -268,8 +278,7 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
       int written = 0, pending = 0;
       const auto flush = [&] {
         transposePixels<C>(chunkOut, static_cast<std::size_t>(lanes), pending, rows,
-                           across.row(y0) + static_cast<std::size_t>(written) * C,
-                           across.rowBytes());
+                           acrossRow(y0) + static_cast<std::size_t>(written) * C, acrossStride);
         written += pending;
         pending = 0;
       };
@@ -307,12 +316,12 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
         // The strip's bytes lie a row apart: the line some rows ahead is fetched meanwhile.
         constexpr int kAhead = 16;
         if (r + kAhead >= 0 && r + kAhead < h) {
-          __builtin_prefetch(across.row(r + kAhead) + x0 * C, 0, 3);
+          __builtin_prefetch(acrossRow(r + kAhead) + x0 * C, 0, 3);
         }
         if (!clamp && (r < 0 || r >= h)) {
           std::fill(row, row + lanes, 0);
         } else {
-          const std::uint8_t* source = across.row(std::clamp(r, 0, h - 1)) + x0 * C;
+          const std::uint8_t* source = acrossRow(std::clamp(r, 0, h - 1)) + x0 * C;
           for (int l = 0; l < lanes; ++l) row[l] = source[l];
         }
         cascade.push(row, sink);
