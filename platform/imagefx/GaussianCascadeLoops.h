@@ -113,12 +113,13 @@ class StreamingCascade {
   };
 
   // The running sum of the last `width` values after `v`; true once it covers that many. The
-  // count of lanes is a constant for full strips, so that the loops unroll.
+  // count of lanes is a constant for full strips, so that the loops unroll. `v` is the box
+  // before's sum or the input, never this box's ring or sum.
   template <class In, class Out>
-  bool step(Box& box, std::vector<In>& ring, std::vector<Out>& sum, const In* v) {
+  bool step(Box& box, std::vector<In>& ring, std::vector<Out>& sum, const In* __restrict v) {
     const int lanes = Lanes != 0 ? Lanes : lanes_;
-    In* old = ring.data() + static_cast<std::size_t>(box.slot) * lanes;
-    Out* s = sum.data();
+    In* __restrict old = ring.data() + static_cast<std::size_t>(box.slot) * lanes;
+    Out* __restrict s = sum.data();
     if (box.count >= box.width) {
       for (int l = 0; l < lanes; ++l) {
         s[l] += static_cast<Out>(v[l]) - static_cast<Out>(old[l]);
@@ -317,6 +318,13 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
         constexpr int kAhead = 16;
         if (r + kAhead >= 0 && r + kAhead < h) {
           __builtin_prefetch(acrossRow(r + kAhead) + x0 * C, 0, 3);
+        }
+        // The row the sums reach some rows on, which mostly straddles two lines, for writing.
+        const int ahead = r - pad + kAhead;
+        if (ahead >= 0 && ahead < h) {
+          std::uint8_t* const target = out.row(ahead) + x0 * C;
+          __builtin_prefetch(target, 1, 3);
+          __builtin_prefetch(target + lanes - 1, 1, 3);
         }
         if (!clamp && (r < 0 || r >= h)) {
           std::fill(row, row + lanes, 0);
