@@ -164,27 +164,28 @@ std::vector<std::uint8_t> cascadeLine(const std::vector<std::uint8_t>& line, dou
   return out;
 }
 
-// The plain cascade across the rows, rounded to bytes, then down the columns.
-Pixels plainCascade(const Pixels& in, double sigma) {
-  const int C = in.channels();
-  Pixels across = in, out = in;
+// Each row of each channel through cascadeLine.
+Pixels rowsBlurred(const Pixels& in, double sigma) {
+  Pixels out = in;
   for (int y = 0; y < in.height; ++y) {
-    for (int c = 0; c < C; ++c) {
+    for (int c = 0; c < in.channels(); ++c) {
       std::vector<std::uint8_t> line;
       for (int x = 0; x < in.width; ++x) line.push_back(in.at(x, y, c));
       line = cascadeLine(line, sigma);
-      for (int x = 0; x < in.width; ++x) across.at(x, y, c) = line[x];
-    }
-  }
-  for (int x = 0; x < in.width; ++x) {
-    for (int c = 0; c < C; ++c) {
-      std::vector<std::uint8_t> line;
-      for (int y = 0; y < in.height; ++y) line.push_back(across.at(x, y, c));
-      line = cascadeLine(line, sigma);
-      for (int y = 0; y < in.height; ++y) out.at(x, y, c) = line[y];
+      for (int x = 0; x < in.width; ++x) out.at(x, y, c) = line[x];
     }
   }
   return out;
+}
+
+Pixels transposed(const Pixels& in) {
+  return makePixels(in.format, in.height, in.width,
+                    [&](int x, int y, int c) { return in.at(y, x, c); });
+}
+
+// The plain cascade across the rows, rounded to bytes, then down the columns.
+Pixels plainCascade(const Pixels& in, double sigma) {
+  return transposed(rowsBlurred(transposed(rowsBlurred(in, sigma)), sigma));
 }
 
 // Every set gives the plain cascade's bytes, on sides that are whole vector tiles and not, with
