@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/dispatch/ConcurrentPerform.h"
 #include "platform/imagefx/FxKernels.h"
 #include "platform/imagefx/FxRaster.h"

@@ -113,12 +113,13 @@ class StreamingCascade {
   };
 
   // The running sum of the last `width` values after `v`; true once it covers that many. The
-  // count of lanes is a constant for full strips, so that the loops unroll.
+  // count of lanes is a constant for full strips, so that the loops unroll. `v` is the box
+  // before's sum or the input, never this box's ring or sum.
   template <class In, class Out>
-  bool step(Box& box, std::vector<In>& ring, std::vector<Out>& sum, const In* v) {
+  bool step(Box& box, std::vector<In>& ring, std::vector<Out>& sum, const In* __restrict v) {
     const int lanes = Lanes != 0 ? Lanes : lanes_;
-    In* old = ring.data() + static_cast<std::size_t>(box.slot) * lanes;
-    Out* s = sum.data();
+    In* __restrict old = ring.data() + static_cast<std::size_t>(box.slot) * lanes;
+    Out* __restrict s = sum.data();
     if (box.count >= box.width) {
       for (int l = 0; l < lanes; ++l) {
         s[l] += static_cast<Out>(v[l]) - static_cast<Out>(old[l]);
@@ -171,30 +172,60 @@ void withCascade(const Radii& radii, int narrowBoxes, int lanes, const Body& bod
   body(cascade);
 }
 
-// Rows of `width` pixels, `rowSize` bytes apart, laid side by side as the lanes of a group:
-// value x of row k at x × rows × C + k × C + c.
+// Pixels of C bytes exchanged between rows and columns: pixel (r, c) of a block of `rows` x
+// `cols` at source + r × sourceStride + c × C goes to target + c × targetStride + r × C. Whole
+// tiles go through vector registers (16 x 16 bytes, or 4 x 4 pixels of RGBA), the rest a pixel
+// at a time.
 template <int C>
-void layColumns(const std::uint8_t* rows, std::size_t rowSize, int count, int width,
-                std::int32_t* values) {
-  const int lanes = count * C;
-  for (int x = 0; x < width; ++x) {
-    std::int32_t* column = values + static_cast<std::size_t>(x) * lanes;
-    const std::uint8_t* source = rows + static_cast<std::size_t>(x) * C;
-    for (int k = 0; k < count; ++k) {
-      for (int c = 0; c < C; ++c) column[k * C + c] = source[k * rowSize + c];
+void transposePixels(const std::uint8_t* source, std::size_t sourceStride, int rows, int cols,
+                     std::uint8_t* target, std::size_t targetStride) {
+  static_assert(C == 1 || C == 4);
+  int tiledRows = 0, tiledCols = 0;
+#ifdef __SSE2__
+  constexpr int kTile = C == 1 ? 16 : 4;
+  tiledRows = rows / kTile * kTile;
+  tiledCols = cols / kTile * kTile;
+  for (int r0 = 0; r0 < tiledRows; r0 += kTile) {
+    for (int c0 = 0; c0 < tiledCols; c0 += kTile) {
+      const std::uint8_t* from = source + r0 * sourceStride + c0 * C;
+      std::uint8_t* to = target + c0 * targetStride + r0 * C;
+      __m128i v[kTile];
+      for (int i = 0; i < kTile; ++i) {
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i * sourceStride));
+      }
+      if constexpr (C == 1) {
+        // Each round interleaves register i with register i + 8, which turns the bits of
+        // (register, byte) by one place: four rounds exchange them.
+        for (int round = 0; round < 4; ++round) {
+          __m128i t[16];
+          for (int i = 0; i < 8; ++i) {
+            t[2 * i] = _mm_unpacklo_epi8(v[i], v[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + 8]);
+          }
+          for (int i = 0; i < 16; ++i) v[i] = t[i];
+        }
+      } else {
+        const __m128i t0 = _mm_unpacklo_epi32(v[0], v[1]), t1 = _mm_unpacklo_epi32(v[2], v[3]);
+        const __m128i t2 = _mm_unpackhi_epi32(v[0], v[1]), t3 = _mm_unpackhi_epi32(v[2], v[3]);
+        v[0] = _mm_unpacklo_epi64(t0, t1);
+        v[1] = _mm_unpackhi_epi64(t0, t1);
+        v[2] = _mm_unpacklo_epi64(t2, t3);
+        v[3] = _mm_unpackhi_epi64(t2, t3);
+      }
+      for (int i = 0; i < kTile; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i * targetStride), v[i]);
+      }
     }
   }
-}
-
-// The way back: the bytes of a group's lanes written to its rows.
-template <int C>
-void layRows(const std::uint8_t* lanesIn, int count, int width, std::uint8_t* const* rows) {
-  const int lanes = count * C;
-  for (int x = 0; x < width; ++x) {
-    const std::uint8_t* column = lanesIn + static_cast<std::size_t>(x) * lanes;
-    for (int k = 0; k < count; ++k) {
-      for (int c = 0; c < C; ++c) rows[k][x * C + c] = column[k * C + c];
-    }
+#endif
+  const auto one = [&](int r, int c) {
+    std::memcpy(target + c * targetStride + r * C, source + r * sourceStride + c * C, C);
+  };
+  for (int r = 0; r < tiledRows; ++r) {
+    for (int c = tiledCols; c < cols; ++c) one(r, c);
+  }
+  for (int r = tiledRows; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) one(r, c);
   }
 }
 
@@ -203,7 +234,17 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
   const int narrowBoxes = sumsIn32Bits(radii);
   const int pad = reachFrom(radii, 0);
   const int w = out.width(), h = out.height();
-  FxRaster across(out.format(), w, h);
+  // The rows between the passes start on cache lines, so that each strip of the second pass
+  // reads one line per row rather than two.
+  const std::size_t acrossStride =
+      (static_cast<std::size_t>(w) * C + kStripBytes - 1) / kStripBytes * kStripBytes;
+  // A row more than the picture's, for the start's alignment.
+  FxRaster acrossRaster(out.format(), static_cast<int>(acrossStride / C), h + 1);
+  std::uint8_t* const acrossFirst =
+      acrossRaster.data() + (-reinterpret_cast<std::uintptr_t>(acrossRaster.data()) % kStripBytes);
+  const auto acrossRow = [&](int y) {
+    return acrossFirst + static_cast<std::size_t>(y) * acrossStride;
+  };
   const CascadeScale<std::int32_t> narrowScale(radii);
   const CascadeScale<Wide> wideScale(radii);
   // The last box's sums at one position scaled into `lanes` bytes.
@@ -217,37 +258,48 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
 
   // Rows go through the boxes a group at a time, laid side by side so that the boxes run down
   // the group's lanes as they run down the columns: value x of row k at x × lanes + k × C + c.
-  // The group's rows are read first and laid out column by column, so that both sides of the
-  // exchange stay in the cache, and the same on the way back.
+  // The group's rows are read first and exchanged into lanes a chunk of positions at a time,
+  // and the sums' bytes go back to the rows the same way, so that both sides stay in the cache.
   constexpr int kGroupRows = kStripBytes / C;
+  constexpr int kChunk = 64;  // positions per exchange
   fx::forEachBand(h, 16, [&](int first, int end) {
     thread_local std::vector<std::uint8_t> rowBytes;
-    thread_local std::vector<std::uint8_t> laneBytes;
-    thread_local std::vector<std::int32_t> values;
     const int paddedWidth = w + 2 * pad;
     const std::size_t rowSize = static_cast<std::size_t>(paddedWidth) * C;
     rowBytes.resize(rowSize * kGroupRows);
-    laneBytes.resize(static_cast<std::size_t>(w) * kStripBytes);
-    values.resize(static_cast<std::size_t>(paddedWidth) * kStripBytes);
+    alignas(64) std::uint8_t chunkIn[kChunk * kStripBytes];
+    alignas(64) std::uint8_t chunkOut[kChunk * kStripBytes];
+    alignas(64) std::int32_t values[kStripBytes];
     for (int y0 = first; y0 < end; y0 += kGroupRows) {
       const int rows = std::min(kGroupRows, end - y0);
       const int lanes = rows * C;
       for (int k = 0; k < rows; ++k) {
         fx::readRow(in, y0 + k, -pad, paddedWidth, rowBytes.data() + k * rowSize);
       }
-      layColumns<C>(rowBytes.data(), rowSize, rows, paddedWidth, values.data());
-      std::uint8_t* next = laneBytes.data();
+      int written = 0, pending = 0;
+      const auto flush = [&] {
+        transposePixels<C>(chunkOut, static_cast<std::size_t>(lanes), pending, rows,
+                           acrossRow(y0) + static_cast<std::size_t>(written) * C, acrossStride);
+        written += pending;
+        pending = 0;
+      };
       withCascade<Wide>(radii, narrowBoxes, lanes, [&](auto& cascade) {
-        for (int x = 0; x < paddedWidth; ++x) {
-          cascade.push(values.data() + static_cast<std::size_t>(x) * lanes, [&](const auto* sums) {
-            scaled(sums, lanes, next);
-            next += lanes;
-          });
+        const auto sink = [&](const auto* sums) {
+          scaled(sums, lanes, chunkOut + pending * lanes);
+          if (++pending == kChunk) flush();
+        };
+        for (int x0 = 0; x0 < paddedWidth; x0 += kChunk) {
+          const int count = std::min(kChunk, paddedWidth - x0);
+          transposePixels<C>(rowBytes.data() + static_cast<std::size_t>(x0) * C, rowSize, rows,
+                             count, chunkIn, static_cast<std::size_t>(lanes));
+          for (int i = 0; i < count; ++i) {
+            const std::uint8_t* position = chunkIn + i * lanes;
+            for (int l = 0; l < lanes; ++l) values[l] = position[l];
+            cascade.push(values, sink);
+          }
         }
       });
-      std::uint8_t* targets[kGroupRows];
-      for (int k = 0; k < rows; ++k) targets[k] = across.row(y0 + k);
-      layRows<C>(laneBytes.data(), rows, w, targets);
+      if (pending > 0) flush();
     }
   });
 
@@ -265,12 +317,19 @@ void boxCascade(const FxPlane& in, FxRaster& out, const Radii& radii) {
         // The strip's bytes lie a row apart: the line some rows ahead is fetched meanwhile.
         constexpr int kAhead = 16;
         if (r + kAhead >= 0 && r + kAhead < h) {
-          __builtin_prefetch(across.row(r + kAhead) + x0 * C, 0, 3);
+          __builtin_prefetch(acrossRow(r + kAhead) + x0 * C, 0, 3);
+        }
+        // The row the sums reach some rows on, which mostly straddles two lines, for writing.
+        const int ahead = r - pad + kAhead;
+        if (ahead >= 0 && ahead < h) {
+          std::uint8_t* const target = out.row(ahead) + x0 * C;
+          __builtin_prefetch(target, 1, 3);
+          __builtin_prefetch(target + lanes - 1, 1, 3);
         }
         if (!clamp && (r < 0 || r >= h)) {
           std::fill(row, row + lanes, 0);
         } else {
-          const std::uint8_t* source = across.row(std::clamp(r, 0, h - 1)) + x0 * C;
+          const std::uint8_t* source = acrossRow(std::clamp(r, 0, h - 1)) + x0 * C;
           for (int l = 0; l < lanes; ++l) row[l] = source[l];
         }
         cascade.push(row, sink);

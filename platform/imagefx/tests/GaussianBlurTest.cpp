@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/dispatch/ConcurrentPerform.h"
@@ -127,6 +128,81 @@ TEST(GaussianBlurTest, EveryKernelSetGivesTheSameBytes) {
   for (const cascade::Kernels* set : cascade::availableKernels()) {
     cascade::forceKernels(set);
     EXPECT_EQ(results(), expected) << set->name();
+  }
+  cascade::forceKernels(nullptr);
+}
+
+// The cascade's arithmetic written out a line at a time: six running box sums in whole numbers
+// over the line clamped at its ends, the last scaled to the nearest byte, in floats while every
+// sum fits 32 bits and in doubles beyond.
+std::vector<std::uint8_t> cascadeLine(const std::vector<std::uint8_t>& line, double sigma) {
+  int pad = 0;
+  double product = 1;
+  for (const int r : gaussianCascadeRadii(sigma)) {
+    pad += r;
+    product *= 2 * r + 1;
+  }
+  const int n = static_cast<int>(line.size());
+  std::vector<__int128> values;
+  for (int i = -pad; i < n + pad; ++i) values.push_back(line[std::clamp(i, 0, n - 1)]);
+  for (const int r : gaussianCascadeRadii(sigma)) {
+    std::vector<__int128> sums(values.size() - 2 * r);
+    __int128 sum = 0;
+    for (int j = 0; j < 2 * r + 1; ++j) sum += values[j];
+    sums[0] = sum;
+    for (std::size_t i = 1; i < sums.size(); ++i)
+      sums[i] = sum += values[i + 2 * r] - values[i - 1];
+    values = std::move(sums);
+  }
+  std::vector<std::uint8_t> out;
+  for (const __int128 sum : values) {
+    const double value = 255 * product <= std::numeric_limits<std::int32_t>::max()
+                             ? static_cast<float>(sum) * static_cast<float>(1 / product) + 0.5f
+                             : static_cast<double>(sum) * (1 / product) + 0.5;
+    out.push_back(value >= 255 ? 255 : static_cast<std::uint8_t>(value));
+  }
+  return out;
+}
+
+// Each row of each channel through cascadeLine.
+Pixels rowsBlurred(const Pixels& in, double sigma) {
+  Pixels out = in;
+  for (int y = 0; y < in.height; ++y) {
+    for (int c = 0; c < in.channels(); ++c) {
+      std::vector<std::uint8_t> line;
+      for (int x = 0; x < in.width; ++x) line.push_back(in.at(x, y, c));
+      line = cascadeLine(line, sigma);
+      for (int x = 0; x < in.width; ++x) out.at(x, y, c) = line[x];
+    }
+  }
+  return out;
+}
+
+Pixels transposed(const Pixels& in) {
+  return makePixels(in.format, in.height, in.width,
+                    [&](int x, int y, int c) { return in.at(y, x, c); });
+}
+
+// The plain cascade across the rows, rounded to bytes, then down the columns.
+Pixels plainCascade(const Pixels& in, double sigma) {
+  return transposed(rowsBlurred(transposed(rowsBlurred(in, sigma)), sigma));
+}
+
+// Every set gives the plain cascade's bytes, on sides that are whole vector tiles and not, with
+// groups of rows full and not, in 32-, 64- and 128-bit sums.
+TEST(GaussianBlurTest, EveryKernelSetGivesThePlainCascadesBytes) {
+  const Pixels colour = busyPicture(150, 110, 5);
+  const Pixels wide = busyPicture(333, 70, 6);
+  const Pixels mask =
+      makePixels(FxFormat::gray8, 333, 70, [&](int x, int y, int) { return wide.at(x, y, 1); });
+  for (const cascade::Kernels* set : cascade::availableKernels()) {
+    cascade::forceKernels(set);
+    for (const double sigma : {12.5, 30.0, 100.0, 450.0}) {
+      for (const Pixels* picture : {&colour, &mask}) {
+        EXPECT_EQ(blurred(*picture, sigma), plainCascade(*picture, sigma))
+            << set->name() << ", sigma " << sigma << ", " << picture->channels() << " channels";
+      }
+    }
   }
   cascade::forceKernels(nullptr);
 }
