@@ -94,12 +94,26 @@ void prefetchAhead(const std::uint8_t* source, int count, int i, int n = kLanes)
 // x × 255 + 0.5 truncated, for the saturating packs below.
 [[gnu::always_inline]] inline LaneI truncated(LaneF x) {
   const LaneF v = x * 255.0f + 0.5f;
-  const LaneF lowered = blendlanes::select(255.0f < v, blendlanes::splat<LaneF>(255.0f), v);
-  // The instruction itself, whose answer beyond the integers is defined: the lowest integer.
+  // 255 < v ? 255 : v, a NaN kept: the minimum instruction with 255 first, one instruction
+  // where the compiler would compare and blend. Then the conversion instruction itself, whose
+  // answer beyond the integers is defined: the lowest integer.
 #if LUMATEL_KERNEL_LANES == 8
-  return reinterpret_cast<LaneI>(_mm256_cvttps_epi32(reinterpret_cast<__m256>(lowered)));
+  const __m256 lowered = _mm256_min_ps(_mm256_set1_ps(255.0f), reinterpret_cast<__m256>(v));
+  return reinterpret_cast<LaneI>(_mm256_cvttps_epi32(lowered));
 #else
-  return reinterpret_cast<LaneI>(_mm_cvttps_epi32(reinterpret_cast<__m128>(lowered)));
+  const __m128 lowered = _mm_min_ps(_mm_set1_ps(255.0f), reinterpret_cast<__m128>(v));
+  return reinterpret_cast<LaneI>(_mm_cvttps_epi32(lowered));
+#endif
+}
+
+// The colour c lowered to the alpha a where it exceeds it: the signed minimum.
+[[gnu::always_inline]] inline LaneI atMost(LaneI c, LaneI a) {
+#if LUMATEL_KERNEL_LANES == 8
+  return reinterpret_cast<LaneI>(
+      _mm256_min_epi32(reinterpret_cast<__m256i>(c), reinterpret_cast<__m256i>(a)));
+#else
+  return reinterpret_cast<LaneI>(
+      _mm_min_epi32(reinterpret_cast<__m128i>(c), reinterpret_cast<__m128i>(a)));
 #endif
 }
 #endif
@@ -111,9 +125,9 @@ void prefetchAhead(const std::uint8_t* source, int count, int i, int n = kLanes)
   // integer. Only values above 255 need lowering first, infinity among them, and
   // min(255, v) keeps a NaN, which then comes out as 0.
   const LaneI a = truncated(p.a);
-  const LaneI r = blendlanes::select(truncated(p.r) > a, a, truncated(p.r));
-  const LaneI g = blendlanes::select(truncated(p.g) > a, a, truncated(p.g));
-  const LaneI b = blendlanes::select(truncated(p.b) > a, a, truncated(p.b));
+  const LaneI r = atMost(truncated(p.r), a);
+  const LaneI g = atMost(truncated(p.g), a);
+  const LaneI b = atMost(truncated(p.b), a);
 #if LUMATEL_KERNEL_LANES == 8
   const __m256i rg =
       _mm256_packus_epi32(reinterpret_cast<__m256i>(r), reinterpret_cast<__m256i>(g));
