@@ -11,7 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 
 #include "engine/core/AdjustmentTerms.h"
 #include "engine/core/BlendLanes.h"
@@ -28,13 +28,25 @@ using blendlanes::splat;
 
 // ---- What the lane types add to BlendLanes ----------------------------------------------
 
-// The 32-bit integers and the doubles of the same lanes.
+// The 32-bit integers of the same lanes.
 template <class V>
 struct LaneTypes;
 template <>
 struct LaneTypes<float> {
   using Int = int;
-  using Double = double;
+};
+
+// The lanes' floats as doubles, in parts of a register's width each: a single double for a
+// single float, two halves for the vector lanes. One vector of doubles as wide as the float
+// lanes would span two of the instruction set's registers, which GCC lowers through memory.
+template <class V>
+struct DoubleParts;
+template <>
+struct DoubleParts<float> {
+  using Part = double;
+  static constexpr int kCount = 1;
+  static void widen(float x, double* parts) { parts[0] = x; }
+  static float narrow(const double* parts) { return static_cast<float>(parts[0]); }
 };
 
 [[maybe_unused]] inline int select(bool mask, int a, int b) { return mask ? a : b; }
@@ -47,12 +59,68 @@ struct LaneTypes<float> {
 using blendlanes::kLanes;
 using blendlanes::LaneF;
 using blendlanes::LaneI;
-typedef double LaneD __attribute__((vector_size(kLanes * 8)));
 
 template <>
 struct LaneTypes<LaneF> {
   using Int = LaneI;
-  using Double = LaneD;
+};
+
+template <>
+struct DoubleParts<LaneF> {
+  typedef float HalfF __attribute__((vector_size(kLanes * 2)));
+  typedef double Part __attribute__((vector_size(kLanes * 4)));
+  static constexpr int kCount = 2;
+  // The conversions are written with the instruction set's own where it has them: GCC takes
+  // a conversion between vectors of different widths through memory.
+  [[gnu::always_inline]] static void widen(LaneF x, Part* parts) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+    // The masked forms with zeros for unset: GCC warns of the plain ones' undefined sources.
+    const __m512d v = _mm512_castps_pd(reinterpret_cast<__m512>(x));
+    const __m256 low = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, v, 0));
+    const __m256 high = _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(0xF, v, 1));
+    parts[0] = reinterpret_cast<Part>(_mm512_maskz_cvtps_pd(0xFF, low));
+    parts[1] = reinterpret_cast<Part>(_mm512_maskz_cvtps_pd(0xFF, high));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+    const __m256 v = reinterpret_cast<__m256>(x);
+    parts[0] = reinterpret_cast<Part>(_mm256_cvtps_pd(_mm256_castps256_ps128(v)));
+    parts[1] = reinterpret_cast<Part>(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+    const __m128 v = reinterpret_cast<__m128>(x);
+    parts[0] = reinterpret_cast<Part>(_mm_cvtps_pd(v));
+    parts[1] = reinterpret_cast<Part>(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
+#else
+    HalfF low, high;
+    std::memcpy(&low, &x, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&x) + sizeof low, sizeof high);
+    parts[0] = __builtin_convertvector(low, Part);
+    parts[1] = __builtin_convertvector(high, Part);
+#endif
+  }
+  [[gnu::always_inline]] static LaneF narrow(const Part* parts) {
+#if LUMATEL_KERNEL_LANES == 16 && defined(__x86_64__)
+    const __m256 low = _mm512_maskz_cvtpd_ps(0xFF, reinterpret_cast<__m512d>(parts[0]));
+    const __m256 high = _mm512_maskz_cvtpd_ps(0xFF, reinterpret_cast<__m512d>(parts[1]));
+    const __m512d zeros = _mm512_setzero_pd();
+    const __m512d lowPart = _mm512_maskz_insertf64x4(0xFF, zeros, _mm256_castps_pd(low), 0);
+    return reinterpret_cast<LaneF>(
+        _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, lowPart, _mm256_castps_pd(high), 1)));
+#elif LUMATEL_KERNEL_LANES == 8 && defined(__x86_64__)
+    const __m128 low = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(parts[0]));
+    const __m128 high = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(parts[1]));
+    return reinterpret_cast<LaneF>(_mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+#elif LUMATEL_KERNEL_LANES == 4 && defined(__x86_64__)
+    const __m128 low = _mm_cvtpd_ps(reinterpret_cast<__m128d>(parts[0]));
+    const __m128 high = _mm_cvtpd_ps(reinterpret_cast<__m128d>(parts[1]));
+    return reinterpret_cast<LaneF>(_mm_movelh_ps(low, high));
+#else
+    const HalfF low = __builtin_convertvector(parts[0], HalfF);
+    const HalfF high = __builtin_convertvector(parts[1], HalfF);
+    LaneF x;
+    std::memcpy(&x, &low, sizeof low);
+    std::memcpy(reinterpret_cast<char*>(&x) + sizeof low, &high, sizeof high);
+    return x;
+#endif
+  }
 };
 
 // Truncation toward zero; the callers keep every lane within the range of an int.
@@ -95,8 +163,6 @@ struct LaneTypes<LaneF> {
 
 template <class V>
 using IntOf = typename LaneTypes<V>::Int;
-template <class V>
-using DoubleOf = typename LaneTypes<V>::Double;
 
 // ---- Shared steps --------------------------------------------------------------------------
 
@@ -236,39 +302,37 @@ template <class V>
   const V ws = (1.0f - y) * (1.0f - y);
   const V wh = y * y;
   const V wm = maxOf(splat<V>(0.0f), 1.0f - ws - wh);
-  // The shifts are summed in doubles. The conversions are written out here: a function taking
-  // or returning double lanes wider than the instruction set's registers would change the ABI.
-  using D = DoubleOf<V>;
-  D weights[3];
-  if constexpr (std::is_same_v<V, float>) {
-    weights[0] = ws, weights[1] = wm, weights[2] = wh;
-  } else {
-    weights[0] = __builtin_convertvector(ws, D);
-    weights[1] = __builtin_convertvector(wm, D);
-    weights[2] = __builtin_convertvector(wh, D);
-  }
-  // A term whose percentage is 0 adds a zero (the weights are finite and never negative), and
-  // a shift of zero leaves its channel as it is: only the sign of a zero could differ, which
-  // no later step sees. So only the terms of non-zero percentages are summed. The sum / 100 ×
-  // 0.5 of the formula is the sum / 200: halving is exact.
+  // The shifts are summed in doubles, part by part of the lanes.
+  using Parts = DoubleParts<V>;
+  using Part = typename Parts::Part;
+  constexpr int kParts = Parts::kCount;
+  Part weights[3][kParts];
+  Parts::widen(ws, weights[0]);
+  Parts::widen(wm, weights[1]);
+  Parts::widen(wh, weights[2]);
+  // A term whose percentage is 0 adds a zero, and the sum of the other terms stays as it is:
+  // only the sign of a zero sum could differ, and a shift of either zero gives its channel the
+  // same clamped value, so no later step sees it. So each sum adds all three terms, without a
+  // branch per term, whose paths GCC would multiply. A single colour may be infinite, and its
+  // weight times a zero percentage not a number: there the term is a plain zero. The lanes hold
+  // colours of bytes, all finite. A channel whose percentages are all 0 is left out. The sum /
+  // 100 × 0.5 of the formula is the sum / 200: halving is exact.
   V shift[3];
   for (int k = 0; k < 3; ++k) {
     shift[k] = splat<V>(0.0f);
     if (!t.summed[k]) continue;
-    D sum{};
-    bool first = true;
-    for (int row = 0; row < 3; ++row) {
-      if (t.balance[row][k] == 0.0) continue;
-      const D term = t.balance[row][k] * weights[row];
-      sum = first ? term : sum + term;
-      first = false;
+    Part sums[kParts];
+    for (int part = 0; part < kParts; ++part) {
+      Part sum{};
+      for (int row = 0; row < 3; ++row) {
+        const double percentage = t.balance[row][k];
+        Part term = percentage * weights[row][part];
+        if constexpr (kParts == 1) term = percentage == 0.0 ? 0.0 : term;
+        sum = row == 0 ? term : sum + term;
+      }
+      sums[part] = sum / 200.0;
     }
-    sum = sum / 200.0;
-    if constexpr (std::is_same_v<V, float>) {
-      shift[k] = static_cast<float>(sum);
-    } else {
-      shift[k] = __builtin_convertvector(sum, V);
-    }
+    shift[k] = Parts::narrow(sums);
   }
   r = clamp01(r + shift[0]);
   g = clamp01(g + shift[1]);

@@ -90,10 +90,13 @@ void tail(const std::uint8_t* in, std::uint8_t* out, int count, const Block& blo
 
 template <class Block>
 void blocks(const std::uint8_t* in, std::uint8_t* out, int count, const Block& block) {
+  // A copy whose address stays here: the stores through `out` could reach the caller's, so
+  // its terms would be read again for every block; this one's stay in registers.
+  const Block local = block;
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
     const std::size_t at = static_cast<std::size_t>(i) * 4;
-    storeWords(out + at, block(loadWords(in + at)));
+    storeWords(out + at, local(loadWords(in + at)));
   }
   const std::size_t at = static_cast<std::size_t>(i) * 4;
   tail(in + at, out + at, count - i, block);
@@ -103,7 +106,7 @@ void blocks(const std::uint8_t* in, std::uint8_t* out, int count, const Block& b
 // running it. Inlined into the loop, so that the block's lanes stay in registers.
 template <class Terms>
 struct FormulaBlock {
-  const Terms& terms;
+  Terms terms;
   [[gnu::always_inline]] LaneU operator()(LaneU words) const {
     if (!blendlanes::anyLane((words >> 24) != 0u)) return words;
     return adjustedWords(terms, words);

@@ -334,6 +334,15 @@ TEST(AdjustmentProgramTest, FloatColour) {
        {1.2f, 1.2f, 1.2f},
        {1.1f, 1.1f, 1.1f}},
       {"gradient of an input above 1", makeSpec(AdjustmentType::gradientMap), {3, 3, 3}, {1, 1, 1}},
+      // Its weights are infinite or 0: a zero percentage adds nothing, not 0 x infinity.
+      {"colour balance of an infinite channel",
+       makeSpec(AdjustmentType::colorBalance,
+                [](auto& s) {
+                  s.balance = {{0, 0, 0}, {10, 0, 0}, {0, 0, 0}};
+                  s.preserveLuminosity = false;
+                }),
+       {std::numeric_limits<float>::infinity(), 0.5f, 0.5f},
+       {1, 0.5f, 0.5f}},
   };
   for (const Case& c : cases) {
     const AdjustmentProgram program(c.spec);
@@ -577,6 +586,9 @@ std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
   add("colour balance, luminosity free", T::colorBalance,
       [](auto& s) { s.preserveLuminosity = false; });
   add("colour balance not a number", T::colorBalance, [&](auto& s) { s.balance[1][0] = nan; });
+  add("colour balance with zero percentages", T::colorBalance, [](auto& s) {
+    s.balance = {{0, -10, 0}, {-15, 0, 0}, {-0.0, 0, 0}};
+  });
   add("vibrance lowered", T::vibrance, [](auto& s) {
     s.vibrance = -50;
     s.vibranceSaturation = -100;
