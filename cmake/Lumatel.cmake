@@ -39,16 +39,17 @@ endfunction()
 # The sanitized build compiles everything a second time, beside the Release build, and most of
 # its time went to parsing the same system headers in every source: there each target parses
 # them once, as a precompiled header (the standard library, JSON, the widest Qt module among
-# DEPS, GoogleTest for a TEST). The Release build has none, so a missing include still fails
-# there.
+# DEPS, GoogleTest for a TEST). The Release build does the same for the test binaries, whose
+# sources are most of its time and parse the same headers each; its libraries and programs have
+# none, so a missing include in them still fails there.
 set(LUMATEL_SHARED_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
     <filesystem> <functional> <limits> <map> <memory> <optional> <set> <span> <string>
     <string_view> <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
 function(lumatel_precompile_shared_headers target)
-  if(NOT LUMATEL_SANITIZE)
+  cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
+  if(NOT LUMATEL_SANITIZE AND NOT ARG_TEST)
     return()
   endif()
-  cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
   set(headers ${LUMATEL_SHARED_HEADERS})
   foreach(module Widgets Gui Core)
     if("Qt6::${module}" IN_LIST ARG_DEPS)

@@ -559,28 +559,32 @@ TEST(LumatelFileReadTest, RepeatedEntriesOfOneStoredTileMakeOneTile) {
 // The default budget is the memory the system can still give, read afresh: MemAvailable, not
 // the physical total.
 TEST(LumatelFileReadTest, DefaultBudgetIsTheMemoryAvailable) {
-  const auto memAvailable = []() -> std::int64_t {
-    std::ifstream meminfo("/proc/meminfo");
+  const auto meminfo = [](const std::string& wanted) -> std::int64_t {
+    std::ifstream file("/proc/meminfo");
     std::string key;
     std::int64_t kilobytes = 0;
     std::string unit;
-    while (meminfo >> key >> kilobytes >> unit) {
-      if (key == "MemAvailable:") return kilobytes * 1024;
+    while (file >> key >> kilobytes >> unit) {
+      if (key == wanted) return kilobytes * 1024;
     }
     return 0;
   };
-  const std::int64_t before = memAvailable();
+  const std::int64_t before = meminfo("MemAvailable:");
   const std::int64_t budget = PlaneBudget::defaultBytes();
-  const std::int64_t after = memAvailable();
-  if (before == 0 || after == 0) GTEST_SKIP() << "/proc/meminfo has no MemAvailable";
+  const std::int64_t after = meminfo("MemAvailable:");
+  const std::int64_t total = meminfo("MemTotal:");
+  if (before == 0 || after == 0 || total == 0) {
+    GTEST_SKIP() << "/proc/meminfo has no MemAvailable or MemTotal";
+  }
   constexpr std::int64_t kSlack = std::int64_t{256} << 20;  // other programs come and go
   EXPECT_GE(budget, std::min(before, after) - kSlack);
   EXPECT_LE(budget, std::max(before, after) + kSlack);
 
   // Distinct raw parts past it (each entry one byte further into the blob) are refused before
-  // any is decoded.
+  // any is decoded. They add up to more than the whole memory: the budget the read takes is
+  // measured again, and beside other tests what is available can grow by gigabytes meanwhile.
   const std::int64_t entries =
-      (budget + (std::int64_t{1} << 30)) / static_cast<std::int64_t>(kTileBytes);
+      (total + (std::int64_t{1} << 30)) / static_cast<std::int64_t>(kTileBytes);
   if (entries * 40 > TiledContainer::kMaxManifestBytes) {
     GTEST_SKIP() << "this machine's memory takes a manifest past the length limit";
   }
