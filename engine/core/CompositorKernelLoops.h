@@ -97,12 +97,11 @@ void prefetchAhead(const std::uint8_t* source, int count, int i, int n = kLanes)
   // 255 < v ? 255 : v, a NaN kept: the minimum instruction with 255 first, one instruction
   // where the compiler would compare and blend. Then the conversion instruction itself, whose
   // answer beyond the integers is defined: the lowest integer.
+  const LaneF lowered = blendlanes::lowerOf(blendlanes::splat<LaneF>(255.0f), v);
 #if LUMATEL_KERNEL_LANES == 8
-  const __m256 lowered = _mm256_min_ps(_mm256_set1_ps(255.0f), reinterpret_cast<__m256>(v));
-  return reinterpret_cast<LaneI>(_mm256_cvttps_epi32(lowered));
+  return reinterpret_cast<LaneI>(_mm256_cvttps_epi32(reinterpret_cast<__m256>(lowered)));
 #else
-  const __m128 lowered = _mm_min_ps(_mm_set1_ps(255.0f), reinterpret_cast<__m128>(v));
-  return reinterpret_cast<LaneI>(_mm_cvttps_epi32(lowered));
+  return reinterpret_cast<LaneI>(_mm_cvttps_epi32(reinterpret_cast<__m128>(lowered)));
 #endif
 }
 
