@@ -157,14 +157,17 @@ std::size_t threadsOf(const benchmark::State& state) {
   return state.range(0) == 0 ? maximumConcurrency() : static_cast<std::size_t>(state.range(0));
 }
 
-void setCounters(benchmark::State& state) {
+// The bytes of the file per second, and the threads the row's loop (since `busy` was made)
+// really kept busy.
+void setCounters(benchmark::State& state, const BusyThreads& busy) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(benchFile().bytes.size()));
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  busy.set(state);
 }
 
 void BM_PsdOpen(benchmark::State& state) {
   const BenchFile& file = benchFile();
   const ConcurrencyLimit limit(threadsOf(state));
+  const BusyThreads busy;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::uint8_t> bytes = file.bytes;  // the reader takes the caller's bytes
@@ -175,7 +178,7 @@ void BM_PsdOpen(benchmark::State& state) {
     document.reset();
     state.ResumeTiming();
   }
-  setCounters(state);
+  setCounters(state, busy);
 }
 
 // Reading the raw bytes: one copy of the whole file into new memory, split over the threads
@@ -185,6 +188,7 @@ void BM_ReadRawBytes(benchmark::State& state) {
   const ConcurrencyLimit limit(threadsOf(state));
   const std::size_t size = file.bytes.size();
   constexpr std::size_t kChunk = std::size_t{1} << 22;
+  const BusyThreads busy;
   for (auto _ : state) {
     std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[size]);
     concurrentPerform((size + kChunk - 1) / kChunk, [&](std::size_t i) {
@@ -196,7 +200,7 @@ void BM_ReadRawBytes(benchmark::State& state) {
     copy.reset();
     state.ResumeTiming();
   }
-  setCounters(state);
+  setCounters(state, busy);
 }
 
 constexpr std::int64_t kRowsPerBand = kTileSize;
@@ -231,6 +235,7 @@ void unpackAndBuild(benchmark::State& state, bool buildTiles) {
     }
     return out;
   }();
+  const BusyThreads busy;
   for (auto _ : state) {
     std::vector<std::vector<std::uint8_t>> planes(file.channels.size());
     concurrentPerform(planes.size(), [&](std::size_t c) {
@@ -281,7 +286,7 @@ void unpackAndBuild(benchmark::State& state, bool buildTiles) {
     }
     benchmark::DoNotOptimize(planes.data());
   }
-  setCounters(state);
+  setCounters(state, busy);
 }
 
 void BM_UnpackChannels(benchmark::State& state) { unpackAndBuild(state, false); }
@@ -315,6 +320,7 @@ void BM_ZlibInflatePlanes(benchmark::State& state) {
     }
     return out;
   }();
+  const BusyThreads busy;
   for (auto _ : state) {
     std::vector<std::vector<std::uint8_t>> planes(file.channels.size());
     concurrentPerform(planes.size(), [&](std::size_t c) {
@@ -328,7 +334,7 @@ void BM_ZlibInflatePlanes(benchmark::State& state) {
     });
     benchmark::DoNotOptimize(planes.data());
   }
-  setCounters(state);
+  setCounters(state, busy);
 }
 
 // What one open adds to the resident memory at its peak, the caller's copy of the file (which
@@ -337,6 +343,7 @@ void BM_PsdOpenPeakMemory(benchmark::State& state) {
   const BenchFile& file = benchFile();
   const ConcurrencyLimit limit(threadsOf(state));
   double peak = 0;
+  const BusyThreads busy;
   for (auto _ : state) {
     std::shared_ptr<LumatelDocument> document;
     peak = 1024.0 * 1024.0 * peakMegabytes([&] {
@@ -352,7 +359,7 @@ void BM_PsdOpenPeakMemory(benchmark::State& state) {
   state.counters["file_MiB"] = fileBytes / kMiB;
   state.counters["document_MiB"] = documentBytes / kMiB;
   state.counters["peak_over_file_plus_document"] = peak / (fileBytes + documentBytes);
-  state.counters["threads"] = static_cast<double>(threadsOf(state));
+  busy.set(state);
 }
 
 // Argument: threads (0 for every core).
