@@ -339,8 +339,9 @@ template <class V>
   return {y, ws, maxOf(splat<V>(0.0f), 1.0f - ws - wh), wh};
 }
 
-template <class V>
-[[gnu::always_inline]] inline BalanceShifts<V> nextStep(const adjust::ColorBalanceTerms& t,
+// The terms of the tonal rows set in Rows (bit 0 shadows, 1 midtones, 2 highlights) summed.
+template <int Rows, class V>
+[[gnu::always_inline]] inline BalanceShifts<V> shiftsOf(const adjust::ColorBalanceTerms& t,
                                                         const BalanceWeights<V>& w) {
   BalanceShifts<V> out;
   out.y = w.y;
@@ -348,17 +349,19 @@ template <class V>
   using Parts = DoubleParts<V>;
   using Part = typename Parts::Part;
   constexpr int kParts = Parts::kCount;
+  constexpr auto summedRow = [](int row) { return ((Rows >> row) & 1) != 0; };
   Part weights[3][kParts];
-  Parts::widen(w.ws, weights[0]);
-  Parts::widen(w.wm, weights[1]);
-  Parts::widen(w.wh, weights[2]);
+  if constexpr (summedRow(0)) Parts::widen(w.ws, weights[0]);
+  if constexpr (summedRow(1)) Parts::widen(w.wm, weights[1]);
+  if constexpr (summedRow(2)) Parts::widen(w.wh, weights[2]);
   // A term whose percentage is 0 adds a zero, and the sum of the other terms stays as it is:
   // only the sign of a zero sum could differ, and a shift of either zero gives its channel the
   // same clamped value, so no later step sees it. So each sum adds all three terms, without a
   // branch per term, whose paths GCC would multiply. A single colour may be infinite, and its
   // weight times a zero percentage not a number: there the term is a plain zero. The lanes hold
-  // colours of bytes, all finite. A channel whose percentages are all 0 is left out. The sum /
-  // 100 × 0.5 of the formula is the sum / 200: halving is exact.
+  // colours of bytes, all finite. A channel whose percentages are all 0 is left out, and so,
+  // by the same token, may a row whose percentages are all 0. The sum / 100 × 0.5 of the
+  // formula is the sum / 200: halving is exact.
   V* shift = out.shift;
   for (int k = 0; k < 3; ++k) {
     shift[k] = splat<V>(0.0f);
@@ -366,17 +369,49 @@ template <class V>
     Part sums[kParts];
     for (int part = 0; part < kParts; ++part) {
       Part sum{};
+      bool first = true;
       for (int row = 0; row < 3; ++row) {
+        if (!summedRow(row)) continue;
         const double percentage = t.balance[row][k];
         Part term = percentage * weights[row][part];
         if constexpr (kParts == 1) term = percentage == 0.0 ? 0.0 : term;
-        sum = row == 0 ? term : sum + term;
+        sum = first ? term : sum + term;
+        first = false;
       }
       sums[part] = sum / 200.0;
     }
     shift[k] = Parts::narrow(sums);
   }
   return out;
+}
+
+template <class V>
+[[gnu::always_inline]] inline BalanceShifts<V> nextStep(const adjust::ColorBalanceTerms& t,
+                                                        const BalanceWeights<V>& w) {
+  return shiftsOf<0b111>(t, w);
+}
+
+// Colour balance whose percentages are all 0 outside the tonal rows set in Rows: the buffer
+// loops sum only those rows' terms.
+template <int Rows>
+struct BalanceRows : adjust::ColorBalanceTerms {};
+
+template <int Rows, class V>
+[[gnu::always_inline]] inline BalanceShifts<V> nextStep(const BalanceRows<Rows>& t,
+                                                        const BalanceWeights<V>& w) {
+  return shiftsOf<Rows>(t, w);
+}
+
+// The tonal rows holding a percentage other than 0 in a summed channel, as BalanceRows counts
+// them.
+[[maybe_unused]] inline int summedRows(const adjust::ColorBalanceTerms& t) {
+  int rows = 0;
+  for (int row = 0; row < 3; ++row) {
+    for (int k = 0; k < 3; ++k) {
+      if (t.summed[k] && t.balance[row][k] != 0.0) rows |= 1 << row;
+    }
+  }
+  return rows;
 }
 
 template <class V>

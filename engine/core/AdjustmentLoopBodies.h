@@ -221,6 +221,23 @@ void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, 
   std::memcpy(out + at, pixels, rest);
 }
 
+// Colour balance sums only the tonal rows it uses; a single row, the common setting, has its
+// own loops.
+void colorBalanceLoop(const ColorBalanceTerms& terms, const std::uint8_t* in, std::uint8_t* out,
+                      int count) {
+  using adjustlanes::BalanceRows;
+  switch (adjustlanes::summedRows(terms)) {
+    case 0b001:
+      return formulaLoop(BalanceRows<0b001>{terms}, in, out, count);
+    case 0b010:
+      return formulaLoop(BalanceRows<0b010>{terms}, in, out, count);
+    case 0b100:
+      return formulaLoop(BalanceRows<0b100>{terms}, in, out, count);
+    default:
+      return formulaLoop(terms, in, out, count);
+  }
+}
+
 // `count` pixels through the bytes of every alpha: one entry per channel.
 void pixelBytes(const PixelBytes& bytes, const std::uint8_t* in, std::uint8_t* out, int count) {
   const std::uint8_t* red = bytes.channels[0].data();
@@ -271,16 +288,10 @@ void tablesLoop(const TableTerms& terms, const std::uint8_t* in, std::uint8_t* o
 }  // namespace
 
 extern const PixelLoops LUMATEL_ADJUSTMENT_LOOPS;
-const PixelLoops LUMATEL_ADJUSTMENT_LOOPS{LUMATEL_ADJUSTMENT_LOOPS_LEVEL,
-                                          &formulaLoop<IdentityTerms>,
-                                          &tablesLoop,
-                                          &formulaLoop<HueSaturationTerms>,
-                                          &formulaLoop<ColorizeTerms>,
-                                          &formulaLoop<ColorBalanceTerms>,
-                                          &formulaLoop<VibranceTerms>,
-                                          &formulaLoop<BlackWhiteTerms>,
-                                          &formulaLoop<PhotoFilterTerms>,
-                                          &formulaLoop<GradientMapTerms>,
-                                          &formulaLoop<ThresholdTerms>};
+const PixelLoops LUMATEL_ADJUSTMENT_LOOPS{
+    LUMATEL_ADJUSTMENT_LOOPS_LEVEL,   &formulaLoop<IdentityTerms>,   &tablesLoop,
+    &formulaLoop<HueSaturationTerms>, &formulaLoop<ColorizeTerms>,   &colorBalanceLoop,
+    &formulaLoop<VibranceTerms>,      &formulaLoop<BlackWhiteTerms>, &formulaLoop<PhotoFilterTerms>,
+    &formulaLoop<GradientMapTerms>,   &formulaLoop<ThresholdTerms>};
 
 }  // namespace lumatel::adjust

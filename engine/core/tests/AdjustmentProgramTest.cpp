@@ -614,6 +614,17 @@ std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
   add("colour balance with zero percentages", T::colorBalance, [](auto& s) {
     s.balance = {{0, -10, 0}, {-15, 0, 0}, {-0.0, 0, 0}};
   });
+  // One tonal row each, as the buffer loops sum them on their own; a -0 elsewhere is a 0.
+  add("colour balance, shadows only", T::colorBalance, [](auto& s) {
+    s.balance = {{20, 0, -10}, {0, -0.0, 0}, {0, 0, 0}};
+  });
+  add("colour balance, midtones only", T::colorBalance, [](auto& s) {
+    s.balance = {{-0.0, 0, 0}, {10, 0, -15}, {0, 0, 0}};
+    s.preserveLuminosity = false;
+  });
+  add("colour balance, highlights only", T::colorBalance, [](auto& s) {
+    s.balance = {{0, 0, 0}, {0, 0, 0}, {5, 5, -40}};
+  });
   add("vibrance lowered", T::vibrance, [](auto& s) {
     s.vibrance = -50;
     s.vibranceSaturation = -100;
