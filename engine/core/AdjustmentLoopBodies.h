@@ -55,7 +55,8 @@ LaneU opaqueByte(LaneF c) {
   return reinterpret_cast<LaneU>(adjustlanes::toInt(adjustlanes::clamp01(c) * 255.0f + 0.5f));
 }
 
-// How much of a block of kLanes pixels covers: none, all of it, or some or all of it in part.
+// How a block of kLanes pixels is covered: not at all (every alpha 0), wholly (every alpha
+// 255), or in part.
 enum class Cover : std::uint8_t { transparent, opaque, mixed };
 
 Cover coverOf(LaneU words) {
@@ -156,8 +157,9 @@ template <class Terms, class Values>
   } else {
     for (int k = 0; k < kStrip; ++k) {
       BlockColour& c = strip.colour[k];
-      if (strip.cover[k] != Cover::transparent)
+      if (strip.cover[k] != Cover::transparent) {
         adjustlanes::lastStep(terms, values[k], c.r, c.g, c.b);
+      }
     }
   }
 }
