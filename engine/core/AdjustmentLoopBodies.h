@@ -127,6 +127,20 @@ struct FormulaBlock {
   }
 };
 
+template <class Block>
+void blocks(const std::uint8_t* in, std::uint8_t* out, int count, const Block& block) {
+  // A copy whose address stays here: the stores through `out` could reach the caller's, so
+  // its terms would be read again for every block; this one's stay in registers.
+  const Block local = block;
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    const std::size_t at = static_cast<std::size_t>(i) * 4;
+    storeWords(out + at, local(loadWords(in + at)));
+  }
+  const std::size_t at = static_cast<std::size_t>(i) * 4;
+  tail(in + at, out + at, count - i, block);
+}
+
 // ---- Strips of blocks ----------------------------------------------------------------------
 //
 // The formula kinds take pixels a strip of kStrip blocks at a time, each step of the work over
@@ -134,8 +148,17 @@ struct FormulaBlock {
 // splits it into, AdjustmentLanes.h), colour to bytes. One block's chain of dependent steps is
 // longer than the processor can look ahead through; the blocks of a strip are independent, so
 // one step's work over them overlaps. Every block takes exactly the operations it would alone.
+// The shortest formulas gain nothing from that and would pay for the strip's trip through
+// memory: they run block by block.
 
 constexpr int kStrip = 8;
+
+template <class Terms>
+constexpr bool kInStrips = true;
+template <>
+constexpr bool kInStrips<ThresholdTerms> = false;
+template <>
+constexpr bool kInStrips<IdentityTerms> = false;
 
 struct Strip {
   LaneU words[kStrip];
@@ -203,7 +226,7 @@ template <class Terms>
 }
 
 template <class Terms>
-void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+void stripLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
   // A copy whose address stays here: the stores through `out` could reach the caller's, so
   // its terms would be read again for every strip; this one's stay in registers.
   const Terms local = terms;
@@ -221,6 +244,15 @@ void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, 
   std::memcpy(pixels, in + at, rest);
   stripOf(local, pixels, pixels);
   std::memcpy(out + at, pixels, rest);
+}
+
+template <class Terms>
+void formulaLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, int count) {
+  if constexpr (kInStrips<Terms>) {
+    stripLoop(terms, in, out, count);
+  } else {
+    blocks(in, out, count, FormulaBlock<Terms>{terms});
+  }
 }
 
 // Colour balance sums only the tonal rows it uses; a single row, the common setting, has its
