@@ -243,8 +243,18 @@ template <class V>
   b = readTable(t.b, b);
 }
 
+// Hue/saturation in two steps, so that the buffer loops can run the first over a strip of
+// blocks before the second: the chain through both is long enough to stall the processor's
+// window on a single block. The first gives the shifted hue, the scaled saturation and the
+// lightness; the last turns them into colour.
 template <class V>
-[[gnu::always_inline]] inline void apply(const adjust::HueSaturationTerms& t, V& r, V& g, V& b) {
+struct ShiftedHsl {
+  V h, s, l;
+};
+
+template <class V>
+[[gnu::always_inline]] inline ShiftedHsl<V> firstStep(const adjust::HueSaturationTerms& t, V r, V g,
+                                                      V b) {
   const V zero = splat<V>(0.0f);
   const V mx = maxOf(r, maxOf(g, b));
   const V mn = minOf(r, minOf(g, b));
@@ -263,7 +273,13 @@ template <class V>
   shifted = shifted - floorOf(shifted);
   s = t.saturation >= 0 ? s * (1.0f + 2.0f * t.saturation) : s * (1.0f + t.saturation);
   s = blendlanes::lowerOf(splat<V>(1.0f), s);  // s > 1 ? 1 : s
-  const Rgb<V> c = hslToRgb<true>(shifted, s, l);
+  return {shifted, s, l};
+}
+
+template <class V>
+[[gnu::always_inline]] inline void lastStep(const adjust::HueSaturationTerms& t,
+                                            const ShiftedHsl<V>& hsl, V& r, V& g, V& b) {
+  const Rgb<V> c = hslToRgb<true>(hsl.h, hsl.s, hsl.l);
   r = c.r;
   g = c.g;
   b = c.b;
@@ -276,6 +292,11 @@ template <class V>
     g = g * (1.0f + t.lightness);
     b = b * (1.0f + t.lightness);
   }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::HueSaturationTerms& t, V& r, V& g, V& b) {
+  lastStep(t, firstStep(t, r, g, b), r, g, b);
 }
 
 template <class V>
@@ -296,44 +317,108 @@ template <class V>
   b = c.b;
 }
 
+// Colour balance in three steps, for the same reason as hue/saturation's: the luminance and
+// the tonal weights, the shift of each channel, and the shifted colour.
 template <class V>
-[[gnu::always_inline]] inline void apply(const adjust::ColorBalanceTerms& t, V& r, V& g, V& b) {
+struct BalanceWeights {
+  V y, ws, wm, wh;
+};
+
+template <class V>
+struct BalanceShifts {
+  V y;
+  V shift[3];
+};
+
+template <class V>
+[[gnu::always_inline]] inline BalanceWeights<V> firstStep(const adjust::ColorBalanceTerms&, V r,
+                                                          V g, V b) {
   const V y = luminance(r, g, b);
   const V ws = (1.0f - y) * (1.0f - y);
   const V wh = y * y;
-  const V wm = maxOf(splat<V>(0.0f), 1.0f - ws - wh);
+  return {y, ws, maxOf(splat<V>(0.0f), 1.0f - ws - wh), wh};
+}
+
+// The terms of the tonal rows set in Rows (bit 0 shadows, 1 midtones, 2 highlights) summed.
+template <int Rows, class V>
+[[gnu::always_inline]] inline BalanceShifts<V> shiftsOf(const adjust::ColorBalanceTerms& t,
+                                                        const BalanceWeights<V>& w) {
+  BalanceShifts<V> out;
+  out.y = w.y;
   // The shifts are summed in doubles, part by part of the lanes.
   using Parts = DoubleParts<V>;
   using Part = typename Parts::Part;
   constexpr int kParts = Parts::kCount;
+  constexpr auto summedRow = [](int row) { return ((Rows >> row) & 1) != 0; };
   Part weights[3][kParts];
-  Parts::widen(ws, weights[0]);
-  Parts::widen(wm, weights[1]);
-  Parts::widen(wh, weights[2]);
+  if constexpr (summedRow(0)) Parts::widen(w.ws, weights[0]);
+  if constexpr (summedRow(1)) Parts::widen(w.wm, weights[1]);
+  if constexpr (summedRow(2)) Parts::widen(w.wh, weights[2]);
   // A term whose percentage is 0 adds a zero, and the sum of the other terms stays as it is:
   // only the sign of a zero sum could differ, and a shift of either zero gives its channel the
   // same clamped value, so no later step sees it. So each sum adds all three terms, without a
   // branch per term, whose paths GCC would multiply. A single colour may be infinite, and its
   // weight times a zero percentage not a number: there the term is a plain zero. The lanes hold
-  // colours of bytes, all finite. A channel whose percentages are all 0 is left out. The sum /
-  // 100 × 0.5 of the formula is the sum / 200: halving is exact.
-  V shift[3];
+  // colours of bytes, all finite. A channel whose percentages are all 0 is left out, and so,
+  // by the same token, may a row whose percentages are all 0. The sum / 100 × 0.5 of the
+  // formula is the sum / 200: halving is exact.
+  V* shift = out.shift;
   for (int k = 0; k < 3; ++k) {
     shift[k] = splat<V>(0.0f);
     if (!t.summed[k]) continue;
     Part sums[kParts];
     for (int part = 0; part < kParts; ++part) {
       Part sum{};
+      bool first = true;
       for (int row = 0; row < 3; ++row) {
+        if (!summedRow(row)) continue;
         const double percentage = t.balance[row][k];
         Part term = percentage * weights[row][part];
         if constexpr (kParts == 1) term = percentage == 0.0 ? 0.0 : term;
-        sum = row == 0 ? term : sum + term;
+        sum = first ? term : sum + term;
+        first = false;
       }
       sums[part] = sum / 200.0;
     }
     shift[k] = Parts::narrow(sums);
   }
+  return out;
+}
+
+template <class V>
+[[gnu::always_inline]] inline BalanceShifts<V> nextStep(const adjust::ColorBalanceTerms& t,
+                                                        const BalanceWeights<V>& w) {
+  return shiftsOf<0b111>(t, w);
+}
+
+// Colour balance whose percentages are all 0 outside the tonal rows set in Rows: the buffer
+// loops sum only those rows' terms.
+template <int Rows>
+struct BalanceRows : adjust::ColorBalanceTerms {};
+
+template <int Rows, class V>
+[[gnu::always_inline]] inline BalanceShifts<V> nextStep(const BalanceRows<Rows>& t,
+                                                        const BalanceWeights<V>& w) {
+  return shiftsOf<Rows>(t, w);
+}
+
+// The tonal rows holding a percentage other than 0 in a summed channel, as BalanceRows counts
+// them.
+[[maybe_unused]] inline int summedRows(const adjust::ColorBalanceTerms& t) {
+  int rows = 0;
+  for (int row = 0; row < 3; ++row) {
+    for (int k = 0; k < 3; ++k) {
+      if (t.summed[k] && t.balance[row][k] != 0.0) rows |= 1 << row;
+    }
+  }
+  return rows;
+}
+
+template <class V>
+[[gnu::always_inline]] inline void lastStep(const adjust::ColorBalanceTerms& t,
+                                            const BalanceShifts<V>& shifts, V& r, V& g, V& b) {
+  const V y = shifts.y;
+  const V* shift = shifts.shift;
   r = clamp01(r + shift[0]);
   g = clamp01(g + shift[1]);
   b = clamp01(b + shift[2]);
@@ -343,6 +428,11 @@ template <class V>
     g = clamp01(g + delta);
     b = clamp01(b + delta);
   }
+}
+
+template <class V>
+[[gnu::always_inline]] inline void apply(const adjust::ColorBalanceTerms& t, V& r, V& g, V& b) {
+  lastStep(t, nextStep(t, firstStep(t, r, g, b)), r, g, b);
 }
 
 template <class V>

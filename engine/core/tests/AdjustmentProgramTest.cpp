@@ -553,6 +553,31 @@ RGBABuffer randomPicture(int width, int height) {
   return buffer;
 }
 
+// Rows of 16-pixel runs, each transparent, opaque or of varying alpha (0 and 255 among them),
+// the first three rows one kind throughout: the loops take pixels a strip of blocks at a
+// time, and its width of two strips and a remainder for the widest lanes gives strips of
+// every mixture, strips of one kind, and blocks and a tail after the last strip.
+RGBABuffer runsPicture() {
+  constexpr int kRun = 16;
+  RGBABuffer buffer(2 * 8 * kRun + 13, 12);
+  SeededRandom random(11);
+  for (int y = 0; y < buffer.height(); ++y) {
+    for (int x = 0; x < buffer.width(); ++x) {
+      const int run = x / kRun;
+      const int kind = y < 3 ? y : (run * 5 + y) % 3;
+      const std::uint64_t bits = random.next();
+      std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<std::uint8_t>(bits >> 56);
+      if (kind == 2 && (bits & 7) == 0) a = (bits & 8) ? 255 : 0;
+      std::uint8_t* p = buffer.row(y) + 4 * x;
+      for (int k = 0; k < 3; ++k) {
+        p[k] = static_cast<std::uint8_t>(((bits >> (8 * k)) & 0xFF) * a / 255);
+      }
+      p[3] = a;
+    }
+  }
+  return buffer;
+}
+
 // Settings that take every case of the formulas, the stored oddities (values that are not
 // numbers) among them.
 std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
@@ -589,6 +614,17 @@ std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
   add("colour balance with zero percentages", T::colorBalance, [](auto& s) {
     s.balance = {{0, -10, 0}, {-15, 0, 0}, {-0.0, 0, 0}};
   });
+  // One tonal row each, as the buffer loops sum them on their own; a -0 elsewhere is a 0.
+  add("colour balance, shadows only", T::colorBalance, [](auto& s) {
+    s.balance = {{20, 0, -10}, {0, -0.0, 0}, {0, 0, 0}};
+  });
+  add("colour balance, midtones only", T::colorBalance, [](auto& s) {
+    s.balance = {{-0.0, 0, 0}, {10, 0, -15}, {0, 0, 0}};
+    s.preserveLuminosity = false;
+  });
+  add("colour balance, highlights only", T::colorBalance, [](auto& s) {
+    s.balance = {{0, 0, 0}, {0, 0, 0}, {5, 5, -40}};
+  });
   add("vibrance lowered", T::vibrance, [](auto& s) {
     s.vibrance = -50;
     s.vibranceSaturation = -100;
@@ -610,43 +646,47 @@ std::vector<std::pair<std::string, AdjustmentSpec>> programSettings() {
 // set's loops row by row, and the program's own pass on one thread and on all, in place or
 // into another buffer.
 TEST(AdjustmentProgramTest, WholeBufferMatchesSinglePixels) {
-  const RGBABuffer picture = randomPicture(97, 61);
-  for (const auto& [name, spec] : programSettings()) {
-    const AdjustmentProgram program(spec);
-    RGBABuffer expected = picture.copy();
-    for (int y = 0; y < picture.height(); ++y) {
-      for (int x = 0; x < picture.width(); ++x) {
-        std::uint8_t* p = expected.row(y) + 4 * x;
-        const RGBA8 out = program.apply8({p[0], p[1], p[2], p[3]});
-        std::copy(out.begin(), out.end(), p);
-      }
-    }
-    for (const adjust::PixelLoops* loops : adjust::availablePixelLoops()) {
-      RGBABuffer rows(picture.width(), picture.height());
-      program.withKernel([&](const auto& kernel) {
-        for (int y = 0; y < picture.height(); ++y) {
-          loops->of(kernel)(kernel, picture.row(y), rows.row(y), picture.width());
-        }
-      });
+  std::vector<RGBABuffer> pictures;
+  pictures.push_back(randomPicture(97, 61));
+  pictures.push_back(runsPicture());
+  for (const RGBABuffer& picture : pictures) {
+    for (const auto& [name, spec] : programSettings()) {
+      const AdjustmentProgram program(spec);
+      RGBABuffer expected = picture.copy();
       for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width() * 4; ++x) {
-          ASSERT_EQ(rows.row(y)[x], expected.row(y)[x])
-              << name << ", " << loops->name() << ": pixel " << x / 4 << ", " << y << " channel "
-              << x % 4 << " of "
-              << bytes({picture.row(y)[x - x % 4], picture.row(y)[x - x % 4 + 1],
-                        picture.row(y)[x - x % 4 + 2], picture.row(y)[x - x % 4 + 3]});
+        for (int x = 0; x < picture.width(); ++x) {
+          std::uint8_t* p = expected.row(y) + 4 * x;
+          const RGBA8 out = program.apply8({p[0], p[1], p[2], p[3]});
+          std::copy(out.begin(), out.end(), p);
         }
       }
+      for (const adjust::PixelLoops* loops : adjust::availablePixelLoops()) {
+        RGBABuffer rows(picture.width(), picture.height());
+        program.withKernel([&](const auto& kernel) {
+          for (int y = 0; y < picture.height(); ++y) {
+            loops->of(kernel)(kernel, picture.row(y), rows.row(y), picture.width());
+          }
+        });
+        for (int y = 0; y < picture.height(); ++y) {
+          for (int x = 0; x < picture.width() * 4; ++x) {
+            ASSERT_EQ(rows.row(y)[x], expected.row(y)[x])
+                << name << ", " << loops->name() << ": pixel " << x / 4 << ", " << y << " channel "
+                << x % 4 << " of "
+                << bytes({picture.row(y)[x - x % 4], picture.row(y)[x - x % 4 + 1],
+                          picture.row(y)[x - x % 4 + 2], picture.row(y)[x - x % 4 + 3]});
+          }
+        }
+      }
+      RGBABuffer single(picture.width(), picture.height());
+      {
+        ConcurrencyLimit limit(1);
+        program.apply(picture, single);
+      }
+      RGBABuffer inPlace = picture.copy();
+      program.apply(inPlace);
+      EXPECT_EQ(single.fingerprint(), expected.fingerprint()) << name;
+      EXPECT_EQ(inPlace.fingerprint(), expected.fingerprint()) << name;
     }
-    RGBABuffer single(picture.width(), picture.height());
-    {
-      ConcurrencyLimit limit(1);
-      program.apply(picture, single);
-    }
-    RGBABuffer inPlace = picture.copy();
-    program.apply(inPlace);
-    EXPECT_EQ(single.fingerprint(), expected.fingerprint()) << name;
-    EXPECT_EQ(inPlace.fingerprint(), expected.fingerprint()) << name;
   }
 }
 
