@@ -27,7 +27,8 @@ function(lumatel_subsystem)
 
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   if(test_sources)
-    lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
+    lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS}
+                        HEADER_DEPS ${ARG_DEPS} ${ARG_TEST_DEPS})
   endif()
   if(LUMATEL_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt")
     add_subdirectory(fuzz)
@@ -77,16 +78,33 @@ function(lumatel_skip_shared_headers target)
   endforeach()
 endfunction()
 
-# lumatel_test_binary(<target> SOURCES ... DEPS ... [SHARDS n])
+# lumatel_test_binary(<target> SOURCES ... DEPS ... [HEADER_DEPS ...] [SHARDS n])
+#
+# HEADER_DEPS are the libraries whose Qt module the sources' precompiled header takes (by
+# default DEPS): the tests of a library without widgets do not parse them.
 function(lumatel_test_binary target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;HEADER_DEPS" ${ARGN})
+  if(NOT ARG_HEADER_DEPS)
+    set(ARG_HEADER_DEPS ${ARG_DEPS})
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 4)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} lumatel_testsupport)
   target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
-  lumatel_precompile_shared_headers(${target} TEST DEPS Qt6::Widgets)  # the test main's Qt
+  # In the Release build the tests' own sources are built without optimisation: what they test
+  # is the libraries, built as the build type says, while their own code is mostly
+  # GoogleTest's and JSON's templates, whose optimisation took a third of a first build and
+  # saved the tests little. Under the sanitizers unoptimised tests ran three times as long.
+  if(NOT LUMATEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # The fuzzer's coverage serves the fuzz targets, which link the libraries, not the tests.
+  if(LUMATEL_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  lumatel_precompile_shared_headers(${target} TEST DEPS ${ARG_HEADER_DEPS})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${target})
