@@ -121,8 +121,8 @@ TEST_P(LaunchModeTest, TheCommandLineModesRunWithoutADisplay) {
 
 INSTANTIATE_TEST_SUITE_P(LaunchProcessTest, LaunchModeTest,
                          ::testing::Values(ModeRun{{"--selftest"}, true},
-                                         ModeRun{{"--snapshots", "SHOTS"}, false},
-                                         ModeRun{{"--snapshots", "SHOTS", "--selftest"}, true}));
+                                           ModeRun{{"--snapshots", "SHOTS"}, false},
+                                           ModeRun{{"--snapshots", "SHOTS", "--selftest"}, true}));
 
 TEST(LaunchProcessTest, AWindowWithoutADisplaySaysSoOnOneLineAndEndsWithStatusOne) {
   SKIP_WITHOUT_EXECUTABLE();
