@@ -1,13 +1,14 @@
 # lumatel_subsystem(): the library of one subsystem folder (engine/core -> engine_core).
 #
-#   lumatel_subsystem(DEPS <libraries it may use> [TEST_DEPS <extra libraries of its tests>] [QT])
+#   lumatel_subsystem(DEPS <libraries it may use> [TEST_DEPS <extra libraries of its tests>] [QT]
+#                     [SEPARATE_TESTS])
 #
 # Sources are the folder's own .cpp files (but main.cpp, an executable's entry); tests are tests/*.cpp, built into <name>_tests and
 # registered with CTest in shards so that a large suite still runs on every core. QT turns on
 # moc for folders with QObject classes. With LUMATEL_FUZZ, fuzz/CMakeLists.txt adds the folder's
 # libFuzzer targets.
 function(lumatel_subsystem)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SEPARATE_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
   get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
   get_filename_component(parent "${CMAKE_CURRENT_SOURCE_DIR}" DIRECTORY)
   get_filename_component(layer "${parent}" NAME)
@@ -27,7 +28,13 @@ function(lumatel_subsystem)
 
   file(GLOB test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h")
   if(test_sources)
-    lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS})
+    if(ARG_SEPARATE_TESTS)
+      set(separate SEPARATE)
+    else()
+      unset(separate)
+    endif()
+    lumatel_test_binary(${name}_tests SOURCES ${test_sources} DEPS ${name} ${ARG_TEST_DEPS}
+                        HEADER_DEPS ${ARG_DEPS} ${ARG_TEST_DEPS} ${separate})
   endif()
   if(LUMATEL_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/CMakeLists.txt")
     add_subdirectory(fuzz)
@@ -77,16 +84,40 @@ function(lumatel_skip_shared_headers target)
   endforeach()
 endfunction()
 
-# lumatel_test_binary(<target> SOURCES ... DEPS ... [SHARDS n])
+# lumatel_test_binary(<target> SOURCES ... DEPS ... [HEADER_DEPS ...] [SHARDS n] [SEPARATE])
+#
+# HEADER_DEPS are the libraries whose Qt module the sources' precompiled header takes (by
+# default DEPS): the tests of a library without widgets do not parse them. The sources build
+# four to a unit (see below), or each alone with SEPARATE, for suites whose files define
+# helpers of the same names.
 function(lumatel_test_binary target)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SEPARATE" "SHARDS" "SOURCES;DEPS;HEADER_DEPS" ${ARGN})
+  if(NOT ARG_HEADER_DEPS)
+    set(ARG_HEADER_DEPS ${ARG_DEPS})
+  endif()
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 4)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} lumatel_testsupport)
   target_compile_options(${target} PRIVATE ${LUMATEL_WARNINGS})
-  lumatel_precompile_shared_headers(${target} TEST DEPS Qt6::Widgets)  # the test main's Qt
+  # In the Release build the tests' own sources are built without optimisation: what they test
+  # is the libraries, built as the build type says, while their own code is mostly
+  # GoogleTest's and JSON's templates, whose optimisation took a third of a first build and
+  # saved the tests little. Under the sanitizers unoptimised tests ran three times as long.
+  if(NOT LUMATEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  # The test sources build four to a unit: each instantiated GoogleTest's and JSON's templates
+  # again, which cost more than their own code.
+  if(NOT ARG_SEPARATE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  endif()
+  # The fuzzer's coverage serves the fuzz targets, which link the libraries, not the tests.
+  if(LUMATEL_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  lumatel_precompile_shared_headers(${target} TEST DEPS ${ARG_HEADER_DEPS})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${target}.${shard} COMMAND ${target})

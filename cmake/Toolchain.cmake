@@ -28,7 +28,9 @@ if(LUMATEL_SANITIZE)
       -fsanitize=address,undefined,float-cast-overflow
       -fno-sanitize-recover=all
       -fno-omit-frame-pointer)
-  add_compile_options(${LUMATEL_SANITIZER_FLAGS} -O1 -g)
+  # Line tables are all a report's stack needs for its files and lines; full debug information
+  # took a tenth of the build's time.
+  add_compile_options(${LUMATEL_SANITIZER_FLAGS} -O1 -gline-tables-only)
   add_link_options(${LUMATEL_SANITIZER_FLAGS})
 endif()
 

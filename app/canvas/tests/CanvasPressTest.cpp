@@ -20,7 +20,7 @@ namespace {
 
 using Access = CanvasWidgetTestAccess;
 
-constexpr OmbrelColor kGrey{0.5, 0.5, 0.5, 1};
+constexpr OmbrelColor kPressGrey{0.5, 0.5, 0.5, 1};
 constexpr OmbrelColor kRed{1, 0, 0, 1};
 constexpr OmbrelColor kGreen{0, 1, 0, 1};
 
@@ -33,7 +33,7 @@ struct PressFixture : CanvasFixture {
   DocSessionPtr session;
   double wallClock = 1000;
 
-  explicit PressFixture(double zoom = 1, DocSessionPtr shown = pictureSession(200, 150, kGrey)) {
+  explicit PressFixture(double zoom = 1, DocSessionPtr shown = pictureSession(200, 150, kPressGrey)) {
     canvas->resize(400, 300);
     shown->needsFit = false;
     shown->zoom = zoom;
@@ -392,7 +392,7 @@ TEST(CanvasPressTest, TheWandSamplesThePictureAndHandsItsMaskToTheModel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RGBABuffer pixels = solidBuffer(200, 150, kGrey);
+    RGBABuffer pixels = solidBuffer(200, 150, kPressGrey);
     for (int y = 20; y < 60; ++y) {
       for (int x = 20; x < 60; ++x) setPixel(pixels, x, y, {255, 0, 0, 255});
     }
@@ -426,7 +426,7 @@ TEST(CanvasPressTest, TheWandSamplesThePictureAndHandsItsMaskToTheModel) {
 
 // With the model's own calls the wand's mask becomes the picture's selection as one step.
 TEST(CanvasPressTest, TheWandCommitsThroughTheModel) {
-  RGBABuffer pixels = solidBuffer(200, 150, kGrey);
+  RGBABuffer pixels = solidBuffer(200, 150, kPressGrey);
   for (int y = 20; y < 60; ++y) {
     for (int x = 20; x < 60; ++x) setPixel(pixels, x, y, {255, 0, 0, 255});
   }
@@ -681,7 +681,7 @@ TEST(CanvasPressTest, RedEyeCommitsOnlyWhenItFixedPixels) {
 TEST(CanvasPressTest, TheBucketAlwaysCommitsOnPixelsAndNeverOnAMask) {
   PressFixture f;
   f.model.setTool(Tool::bucket);
-  f.model.setPrimary(kGrey);  // no pixel changes
+  f.model.setPrimary(kPressGrey);  // no pixel changes
   f.press({10, 10});
   EXPECT_EQ(f.steps(), std::vector<std::string>{"Paint Bucket"});
   f.model.setPrimary(kRed);

@@ -91,33 +91,38 @@ ProcessRun runWithoutDisplay(const QStringList& args, const QString& display = {
           QString::fromUtf8(process.readAllStandardError())};
 }
 
-TEST(LaunchProcessTest, TheCommandLineModesRunWithoutADisplay) {
+// Each mode is a whole run of the self-test or of the screenshots: a test for each, so that
+// they share the work between the suite's shards.
+struct ModeRun {
+  QStringList args;  // "SHOTS" stands for a folder of the test's own
+  bool selfTest;
+};
+
+class LaunchModeTest : public ::testing::TestWithParam<ModeRun> {};
+
+TEST_P(LaunchModeTest, TheCommandLineModesRunWithoutADisplay) {
   SKIP_WITHOUT_EXECUTABLE();
   QTemporaryDir folder;
-  struct Case {
-    QStringList args;
-    bool selfTest;
-  };
-  const Case cases[] = {{{"--selftest"}, true},
-                        {{"--snapshots", folder.filePath("shots")}, false},
-                        {{"--snapshots", folder.filePath("shots"), "--selftest"}, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.join(' ').toStdString());
-    const ProcessRun run = runWithoutDisplay(c.args);
-    EXPECT_FALSE(run.crashed);
-    if (c.selfTest) {
-      EXPECT_EQ(run.status, 0);
-      EXPECT_TRUE(run.out.startsWith("Lumatel self-test")) << run.out.toStdString();
-      EXPECT_TRUE(run.out.contains("\nRESULT: ALL ")) << run.out.toStdString();
-      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    } else {
-      EXPECT_EQ(run.status, 0);
-      EXPECT_TRUE(run.out.contains("\nSnapshots: 16 written to " + folder.filePath("shots")))
-          << run.out.toStdString();
-      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    }
+  QStringList args = GetParam().args;
+  args.replaceInStrings("SHOTS", folder.filePath("shots"));
+  SCOPED_TRACE(args.join(' ').toStdString());
+  const ProcessRun run = runWithoutDisplay(args);
+  EXPECT_FALSE(run.crashed);
+  EXPECT_EQ(run.status, 0);
+  if (GetParam().selfTest) {
+    EXPECT_TRUE(run.out.startsWith("Lumatel self-test")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\nRESULT: ALL ")) << run.out.toStdString();
+  } else {
+    EXPECT_TRUE(run.out.contains("\nSnapshots: 16 written to " + folder.filePath("shots")))
+        << run.out.toStdString();
   }
+  EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(LaunchProcessTest, LaunchModeTest,
+                         ::testing::Values(ModeRun{{"--selftest"}, true},
+                                           ModeRun{{"--snapshots", "SHOTS"}, false},
+                                           ModeRun{{"--snapshots", "SHOTS", "--selftest"}, true}));
 
 TEST(LaunchProcessTest, AWindowWithoutADisplaySaysSoOnOneLineAndEndsWithStatusOne) {
   SKIP_WITHOUT_EXECUTABLE();

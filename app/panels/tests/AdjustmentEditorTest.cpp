@@ -23,12 +23,12 @@ using namespace editortest;
 
 // A picture of grey levels (mostly 100, with 2 % at 20 and 2 % at 220) under one adjustment
 // layer of every kind, each named by its kind's stored name.
-struct AdjustFixture : ModelFixture {
+struct AdjustEditorFixture : ModelFixture {
   std::shared_ptr<LumatelDocument> document;
   std::map<std::string, Uuid> ids;
   std::unique_ptr<AdjustmentEditor> editor;
 
-  explicit AdjustFixture(int width = 200, int height = 100,
+  explicit AdjustEditorFixture(int width = 200, int height = 100,
                          std::function<void(AdjustmentSpec&)> edit = {}) {
     const TileGrid grid(width, height);
     std::vector<LumatelLayer> layers;
@@ -55,7 +55,7 @@ struct AdjustFixture : ModelFixture {
     model.updateSessions([&](LumatelModel::Sessions& sessions) { sessions.push_back(session); });
     model.setCurrentID(session->id());
   }
-  ~AdjustFixture() {
+  ~AdjustEditorFixture() {
     HistogramCache::shared().finish();
     editor.reset();
     testing::settle();
@@ -127,7 +127,7 @@ TEST(AdjustmentEditorTest, EachKindHasItsLayout) {
       {"exposure", "exposure offset gammaCorrection"},
       {"invert", ""},
   };
-  AdjustFixture f;
+  AdjustEditorFixture f;
   for (const auto& c : cases) {
     AdjustmentEditor& editor = f.open(c.kind);
     EXPECT_EQ(joined(controlNames(editor)), c.controls) << c.kind;
@@ -198,7 +198,7 @@ TEST(AdjustmentEditorTest, EveryFieldShowsItsValueAndWritesAnAdjustStep) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.control);
-    AdjustFixture f;
+    AdjustEditorFixture f;
     AdjustmentEditor& editor = f.open(c.kind);
     QWidget* widget = editor.findChild<QWidget*>(c.control);
     ASSERT_NE(widget, nullptr);
@@ -220,7 +220,7 @@ TEST(AdjustmentEditorTest, EveryFieldShowsItsValueAndWritesAnAdjustStep) {
 }
 
 TEST(AdjustmentEditorTest, TheChosenChannelPicksTheLevelsAndTheHistogram) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& editor = f.open("levels");
   kittest::clickAt(*editor.channelPicker(), editor.channelPicker()->segmentRect(1).center());
   EXPECT_EQ(editor.channel(), 1);
@@ -233,7 +233,7 @@ TEST(AdjustmentEditorTest, TheChosenChannelPicksTheLevelsAndTheHistogram) {
 }
 
 TEST(AdjustmentEditorTest, ChannelAndToneSurviveARebuild) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& editor = f.open("colorBalance");
   kittest::clickAt(*editor.tonePicker(), editor.tonePicker()->segmentRect(2).center());
   EXPECT_EQ(editor.tone(), 2);
@@ -250,7 +250,7 @@ TEST(AdjustmentEditorTest, ChannelAndToneSurviveARebuild) {
 }
 
 TEST(AdjustmentEditorTest, ColorizeAndTintSwapTheirSliders) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& hue = f.open("hueSaturation");
   dragTo(*control<SliderRow>(hue, "hue"), -90);
   clickBox(*control<QCheckBox>(hue, "colorize"));
@@ -272,7 +272,7 @@ TEST(AdjustmentEditorTest, ColorizeAndTintSwapTheirSliders) {
 }
 
 TEST(AdjustmentEditorTest, ShortStoredListsShowTheFallbackAndIgnoreWrites) {
-  AdjustFixture f(200, 100, [](AdjustmentSpec& spec) {
+  AdjustEditorFixture f(200, 100, [](AdjustmentSpec& spec) {
     spec.levels.resize(1);
     spec.curves.resize(1);
     spec.balance = {{1, 2, 3}, {4}};
@@ -313,7 +313,7 @@ TEST(AdjustmentEditorTest, ShortStoredListsShowTheFallbackAndIgnoreWrites) {
 }
 
 TEST(AdjustmentEditorTest, AGradientMapOfOneStopEditsItWithBothWells) {
-  AdjustFixture f(200, 100, [](AdjustmentSpec& spec) { spec.stops.resize(1); });
+  AdjustEditorFixture f(200, 100, [](AdjustmentSpec& spec) { spec.stops.resize(1); });
   AdjustmentEditor& map = f.open("gradientMap");
   pickColor(*control<ColorWell>(map, "stops.last"), QColor::fromRgbF(1, 0, 0, 1));
   EXPECT_EQ(colorText(f.spec("gradientMap").stops[0].color), colorText({1, 0, 0, 1}));
@@ -322,7 +322,7 @@ TEST(AdjustmentEditorTest, AGradientMapOfOneStopEditsItWithBothWells) {
 }
 
 TEST(AdjustmentEditorTest, APresetWritesTheFilterColourAndFoldsWithADensityDrag) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& editor = f.open("photoFilter");
   const std::size_t steps = f.steps();
   dragTo(*control<SliderRow>(editor, "density"), 60);
@@ -339,7 +339,7 @@ TEST(AdjustmentEditorTest, APresetWritesTheFilterColourAndFoldsWithADensityDrag)
 }
 
 TEST(AdjustmentEditorTest, TheCurveResetRestoresTheShownChannelOnly) {
-  AdjustFixture f(200, 100, [](AdjustmentSpec& spec) {
+  AdjustEditorFixture f(200, 100, [](AdjustmentSpec& spec) {
     for (auto& curve : spec.curves) curve = {{0, 0.2}, {0.4, 0.7}, {1, 0.9}};
   });
   AdjustmentEditor& editor = f.open("curves");
@@ -353,7 +353,7 @@ TEST(AdjustmentEditorTest, TheCurveResetRestoresTheShownChannelOnly) {
 }
 
 TEST(AdjustmentEditorTest, WithoutPictureOrSettingsTheBodyIsEmpty) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& editor = f.open("levels");
   ASSERT_NE(editor.body(), nullptr);
   f.model.setCurrentID(std::nullopt);
@@ -364,7 +364,7 @@ TEST(AdjustmentEditorTest, WithoutPictureOrSettingsTheBodyIsEmpty) {
 
 // Auto Levels over the grey picture: its 2 % tails at 20 and 220 are kept.
 TEST(AdjustmentEditorTest, AutoLevelsSetsTheCompositeBlackAndWhitePoints) {
-  AdjustFixture f;
+  AdjustEditorFixture f;
   AdjustmentEditor& editor = f.open("levels");
   kittest::clickAt(*editor.channelPicker(), editor.channelPicker()->segmentRect(1).center());
   const std::size_t steps = f.steps();
@@ -381,7 +381,7 @@ TEST(AdjustmentEditorTest, ASecondAutoLevelsMeasuresTheSamePicture) {
   // The levels layer is shown, so its own stretch would change what a second press measures.
   for (const double pause : {0.0, 2.0}) {
     SCOPED_TRACE(pause);
-    AdjustFixture f;
+    AdjustEditorFixture f;
     f.model.setLayer(f.ids.at("levels"), "Show / Hide", false,
                      [](LumatelLayer& layer) { layer.isVisible = true; });
     AdjustmentEditor& editor = f.open("levels");
@@ -398,7 +398,7 @@ TEST(AdjustmentEditorTest, AutoLevelsOnALargePictureAppliesOnlyToWhatItMeasured)
   // Two presses before the counts arrive: the first applies, the second finds the picture
   // changed and does nothing.
   {
-    AdjustFixture f(1500, 1000);
+    AdjustEditorFixture f(1500, 1000);
     AdjustmentEditor& editor = f.open("levels");
     const std::size_t steps = f.steps();
     control<QAbstractButton>(editor, "autoLevels")->click();
@@ -410,7 +410,7 @@ TEST(AdjustmentEditorTest, AutoLevelsOnALargePictureAppliesOnlyToWhatItMeasured)
   }
   // A change of the layer's settings before the counts arrive cancels the press.
   {
-    AdjustFixture f(1500, 1000);
+    AdjustEditorFixture f(1500, 1000);
     AdjustmentEditor& editor = f.open("levels");
     control<QAbstractButton>(editor, "autoLevels")->click();
     dragTo(*control<SliderRow>(editor, "levels.gamma"), 2);

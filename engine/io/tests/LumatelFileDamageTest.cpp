@@ -105,20 +105,26 @@ TEST(LumatelFileDamageTest, EveryPrefixIsReadOrRefused) {
   EXPECT_TRUE(LumatelFile::thumbnail(file).has_value());
 }
 
-TEST(LumatelFileDamageTest, EveryFlippedByteIsReadOrRefused) {
+// Each bit flipped on its own, the lowest and the highest of every byte: a test for each, so
+// that the two share the work between the suite's shards.
+class LumatelFileFlipTest : public ::testing::TestWithParam<std::uint8_t> {};
+
+TEST_P(LumatelFileFlipTest, EveryFlippedByteIsReadOrRefused) {
+  const std::uint8_t mask = GetParam();
   Bytes file = smallFile();
   for (const std::size_t at : positions(file)) {
     if (at == file.size()) continue;
-    for (const std::uint8_t mask : {std::uint8_t{0x01}, std::uint8_t{0x80}}) {
-      file[at] ^= mask;
-      const Result result = readOnce(file);
-      if (at < 12) {
-        EXPECT_EQ(result, Result::fileError) << at;
-      }
-      file[at] ^= mask;
+    file[at] ^= mask;
+    const Result result = readOnce(file);
+    if (at < 12) {
+      EXPECT_EQ(result, Result::fileError) << at;
     }
+    file[at] ^= mask;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(LowAndHighBits, LumatelFileFlipTest,
+                         ::testing::Values(std::uint8_t{0x01}, std::uint8_t{0x80}));
 
 TEST(LumatelFileDamageTest, ExtremeOffsetsLengthsAndIndices) {
   const Bytes file = smallFile();

@@ -9,7 +9,7 @@
 namespace lumatel {
 namespace {
 
-constexpr RGBA8 kClear{0, 0, 0, 0};
+constexpr RGBA8 kClearPixel{0, 0, 0, 0};
 constexpr RGBA8 kWhite{255, 255, 255, 255};
 
 // Content of varied colour and alpha in (250, 20, 30 x 40), across the first two tiles of a
@@ -55,7 +55,7 @@ TEST(FloatingTest, LiftThenPlaceAtTheSameSpotRestoresTheLayer) {
     EXPECT_EQ(floating->origin(), c.origin) << c.name;
     EXPECT_EQ(floating->layerID(), layer.id()) << c.name;
     EXPECT_EQ(floating->buffer().width(), c.origin.w) << c.name;
-    EXPECT_EQ(layer.pixel(c.origin.x + 12, c.origin.y + 5), kClear) << c.name;
+    EXPECT_EQ(layer.pixel(c.origin.x + 12, c.origin.y + 5), kClearPixel) << c.name;
     EXPECT_NE(layer.fingerprint(), before) << c.name;
     EXPECT_EQ(document->takeDirtyTiles(), (std::vector<int>{0, 1})) << c.name;
     const auto translation = AffineTransform::translation(static_cast<double>(c.origin.x),
@@ -154,8 +154,8 @@ TEST(FloatingTest, StampCompositesAndTouchesOnlyWhatItPaints) {
   const Case cases[] = {
       {"full", 1, false, false, {255, 127, 127, 255}, {128, 0, 0, 128}},
       {"no selection to use", 1, true, false, {255, 127, 127, 255}, {128, 0, 0, 128}},
-      {"opacity 0", 0, false, false, kWhite, kClear},
-      {"alpha locked", 1, false, true, {255, 127, 127, 255}, kClear},
+      {"opacity 0", 0, false, false, kWhite, kClearPixel},
+      {"alpha locked", 1, false, true, {255, 127, 127, 255}, kClearPixel},
   };
   for (const Case& c : cases) {
     OmbrelDocument document(300, 300);
@@ -188,7 +188,7 @@ TEST(FloatingTest, StampThroughTheSelection) {
     return x < 3 ? 0 : x < 6 ? 128 : 255;
   }));
   document.stamp(white, 0, 0, document.activeLayer(), 1, true);
-  EXPECT_EQ(document.activeLayer().pixel(1, 0), kClear);
+  EXPECT_EQ(document.activeLayer().pixel(1, 0), kClearPixel);
   EXPECT_EQ(document.activeLayer().pixel(4, 0), (RGBA8{128, 128, 128, 128}));
   EXPECT_EQ(document.activeLayer().pixel(8, 0), kWhite);
 }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/symbols/Symbols.h"
+#include "platform/symbols/tests/GlyphCoverage.h"
 
 namespace lumatel {
 namespace {
 
-bool covers(const char* name, qreal fx, qreal fy) {
-  return Symbols::path(name, 100).contains(QPointF(fx * 100, fy * 100));
-}
+using glyphs::covers;
 
 TEST(OperationGlyphsTest, EachSymbolIsDrawnInsideItsBox) {
   for (const char* name : {"square.and.arrow.up", "arrow.up.left.and.arrow.down.right",

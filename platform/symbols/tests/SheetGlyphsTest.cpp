@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/symbols/Symbols.h"
+#include "platform/symbols/tests/GlyphCoverage.h"
 
 namespace lumatel {
 namespace {
 
-bool covers(const char* name, qreal fx, qreal fy) {
-  return Symbols::path(name, 100).contains(QPointF(fx * 100, fy * 100));
-}
+using glyphs::covers;
 
 TEST(SheetGlyphsTest, ThePageAndTheCameraHaveTheirShapes) {
   for (const char* name : {"doc.badge.plus", "camera.fill"}) {
