@@ -43,24 +43,23 @@ endfunction()
 
 # lumatel_precompile_shared_headers(<target> [TEST] DEPS <the target's libraries>)
 #
-# The sanitized build compiles everything a second time, beside the Release build, and most of
-# its time went to parsing the same system headers in every source: there each target parses
-# them once, as a precompiled header (the standard library, JSON, the widest Qt module among
-# DEPS, GoogleTest for a TEST). The Release build does the same for the test binaries, whose
-# sources are most of its time and parse the same headers each; its libraries and programs have
-# none, so a missing include in them still fails there.
+# Most of a first build's time went to parsing the same system headers in every source: each
+# target parses them once, in both builds, as a precompiled header: the standard library,
+# JSON, the most used headers of the widest Qt module among DEPS (not the whole module, whose
+# precompiled form took twice the time and disk for no more gain), GoogleTest for a TEST. The
+# price is that a source missing one of these includes still compiles.
 set(LUMATEL_SHARED_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring>
     <filesystem> <functional> <limits> <map> <memory> <optional> <set> <span> <string>
     <string_view> <unordered_map> <utility> <variant> <vector> <nlohmann/json.hpp>)
+set(LUMATEL_SHARED_Core_HEADERS <QObject> <QString>)
+set(LUMATEL_SHARED_Gui_HEADERS ${LUMATEL_SHARED_Core_HEADERS} <QImage> <QPainter>)
+set(LUMATEL_SHARED_Widgets_HEADERS ${LUMATEL_SHARED_Gui_HEADERS} <QWidget> <QApplication>)
 function(lumatel_precompile_shared_headers target)
   cmake_parse_arguments(ARG "TEST" "" "DEPS" ${ARGN})
-  if(NOT LUMATEL_SANITIZE AND NOT ARG_TEST)
-    return()
-  endif()
   set(headers ${LUMATEL_SHARED_HEADERS})
   foreach(module Widgets Gui Core)
     if("Qt6::${module}" IN_LIST ARG_DEPS)
-      list(APPEND headers <Qt${module}>)
+      list(APPEND headers ${LUMATEL_SHARED_${module}_HEADERS})
       break()
     endif()
   endforeach()
