@@ -236,14 +236,10 @@ void stripLoop(const Terms& terms, const std::uint8_t* in, std::uint8_t* out, in
     const std::size_t at = static_cast<std::size_t>(i) * 4;
     stripOf(local, in + at, out + at);
   }
-  // The pixels after the last whole strip, through a strip padded with transparent pixels.
-  if (i == count) return;
+  // The pixels after the last whole strip block by block: each block takes the same
+  // operations either way.
   const std::size_t at = static_cast<std::size_t>(i) * 4;
-  const auto rest = static_cast<std::size_t>(count - i) * 4;
-  std::uint8_t pixels[kPixels * 4] = {};
-  std::memcpy(pixels, in + at, rest);
-  stripOf(local, pixels, pixels);
-  std::memcpy(out + at, pixels, rest);
+  blocks(in + at, out + at, count - i, FormulaBlock<Terms>{local});
 }
 
 template <class Terms>
